@@ -1,0 +1,113 @@
+#include "app/application.h"
+
+#include "net/serverconnection.h"
+#include "settings/inifile.h"
+#include "settings/programfolder.h"
+#include "ui/mainwindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace zephlin {
+
+namespace {
+const QString IniName = QStringLiteral("zephlin.ini");
+const QString ServerListName = QStringLiteral("zepsrvs.txt");
+} // namespace
+
+Application::Application(const CommandLine& commandLine) : m_commandLine(commandLine) {}
+
+Application::~Application() = default;
+
+bool Application::start(const QString& executableDir) {
+    ProgramFolderChoice choice;
+    choice.homeOption = m_commandLine.home;
+    choice.homeVariable = qEnvironmentVariable("ZEPHLIN_HOME");
+    choice.executableDir = executableDir;
+    choice.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    m_folder = chooseProgramFolder(choice);
+    if (!prepareProgramFolder(m_folder)) {
+        qWarning("Can't create the home folder %s", qPrintable(m_folder));
+        return false;
+    }
+    loadSettings();
+    const bool serversRead = m_servers.load(m_folder + ServerListName, m_settings.serverlistbookmark);
+
+    m_window = std::make_unique<MainWindow>(m_settings, m_servers);
+    ConnectionServices services;
+    services.ui = m_window.get();
+    services.events = &m_scripts;
+    services.raw = &m_raw;
+    services.teardown = this;
+    services.resolver = &m_resolver;
+    services.settings = &m_settings;
+    services.servers = &m_servers;
+    m_connection = std::make_unique<ServerConnection>(services);
+    if (m_commandLine.identPort > 0)
+        m_connection->ident().setPort(quint16(m_commandLine.identPort));
+    m_window->attach(m_connection.get());
+    m_window->setCloseHandler([this] { shutdown(); });
+
+    m_window->setStatus(QStringLiteral("Welcome to ZephlinIRC!"));
+    m_connection->changeNickname(m_settings.user.lastnick);
+    restoreWindow();
+    if (!serversRead)
+        m_window->showMessage(MessageKind::Warning,
+                              QStringLiteral("Server List not found (zepsrvs.txt).  A blank Server "
+                                             "List was created instead."));
+    connectFromCommandLine();
+    return true;
+}
+
+void Application::loadSettings() {
+    IniFile ini;
+    ini.load(m_folder + IniName);
+    zephlin::loadSettings(ini, m_settings);
+}
+
+void Application::restoreWindow() {
+    const WindowSettings& window = m_settings.window;
+    if (window.maximized) {
+        m_window->showMaximized();
+        return;
+    }
+    m_window->setGeometry(window.winx, window.winy, qMax(window.winwidth, 200),
+                          qMax(window.winheight, 150));
+    m_window->show();
+}
+
+void Application::connectFromCommandLine() {
+    if (!m_commandLine.url)
+        return;
+    const IrcUrl url = *m_commandLine.url;
+    if (!url.channel.isEmpty())
+        connect(m_connection.get(), &ServerConnection::loginCompleted, this, [this, url] {
+            m_connection->sendLine(QStringLiteral("JOIN ") + url.channel);
+        });
+    m_connection->connectToServer(url.host + QStringLiteral(" - irc://"), url.host, url.port);
+}
+
+void Application::shutdown() {
+    m_connection->shutdown();
+    m_servers.save(m_folder + ServerListName);
+    m_settings.user.lastnick = m_connection->defaultNick();
+    m_settings.serverlistbookmark = m_servers.bookmark();
+    WindowSettings& window = m_settings.window;
+    window.maximized = m_window->isMaximized();
+    if (!window.maximized) {
+        const QRect geometry = m_window->geometry();
+        window.winx = geometry.x();
+        window.winy = geometry.y();
+        window.winwidth = geometry.width();
+        window.winheight = geometry.height();
+    }
+    IniFile ini;
+    ini.load(m_folder + IniName);
+    zephlin::saveSettings(ini, m_settings);
+    if (!ini.save(m_folder + IniName))
+        qWarning("Can't write %s", qPrintable(m_folder + IniName));
+}
+
+} // namespace zephlin

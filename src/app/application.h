@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/ircurl.h"
+#include "chats/chatregistry.h"
+#include "dcc/dcchub.h"
+#include "extras/rawdata.h"
+#include "net/hostresolver.h"
+#include "scripts/scriptengine.h"
+#include "settings/serverlist.h"
+#include "settings/settings.h"
+
+#include <QObject>
+#include <memory>
+
+namespace zephlin {
+
+class MainWindow;
+class ServerConnection;
+
+// Wires the subsystems together at start-up and saves everything at exit.
+class Application : public QObject, private ConnectionTeardown {
+    Q_OBJECT
+public:
+    explicit Application(const CommandLine& commandLine);
+    ~Application() override;
+
+    bool start(const QString& executableDir);
+    MainWindow* window() const { return m_window.get(); }
+
+private:
+    void clearDccOfferQueues() override { m_dcc.clearOfferQueues(); }
+    void freeDccChatsAndTransfers() override { m_dcc.freeChatsAndTransfers(); }
+    void switchFileServerOff() override { m_dcc.switchFileServerOff(); }
+    void removeAllChats() override { m_chats.removeAllChats(); }
+
+    void loadSettings();
+    void restoreWindow();
+    void shutdown();
+    void connectFromCommandLine();
+
+    CommandLine m_commandLine;
+    QString m_folder;
+    Settings m_settings;
+    ServerList m_servers;
+    ScriptEngine m_scripts;
+    RawData m_raw;
+    ChatRegistry m_chats;
+    DccHub m_dcc;
+    SystemHostResolver m_resolver;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ServerConnection> m_connection;
+};
+
+} // namespace zephlin

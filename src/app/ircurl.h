@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zephlin {
+
+struct IrcUrl {
+    QString host;
+    QString port = QStringLiteral("6667");
+    QString channel; // "#name", or empty
+};
+
+// irc://HOST[:PORT][/CHANNEL]; the channel may be written #name, %23name or name.
+std::optional<IrcUrl> parseIrcUrl(const QString& text);
+
+struct CommandLine {
+    QString home;
+    std::optional<IrcUrl> url;
+    int identPort = 0; // 0: the standard port
+    QString error;     // set when the arguments can't be used
+};
+
+CommandLine parseCommandLine(const QStringList& arguments);
+
+} // namespace zephlin

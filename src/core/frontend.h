@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace zephlin {
+
+enum class MessageKind { Warning, Information };
+
+// The one seam through which the core reaches the screen and asks the user
+// questions. The ui layer implements it; tests answer it with a recorder.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+
+    // statuslist: every text of the run is kept, the newest selected.
+    virtual void setStatus(const QString& text) = 0;
+    // Modal box with one OK button.
+    virtual void showMessage(MessageKind kind, const QString& text) = 0;
+    // Modal Yes/No question; true for Yes.
+    virtual bool askYesNo(const QString& question) = 0;
+
+    // connectbuttonconnect / connectbuttondisconnect.
+    virtual void setConnectButtons(bool connectEnabled, bool disconnectEnabled) = 0;
+    // Panel6.
+    virtual void showNicknamePanel(const QString& text) = 0;
+    // The server-message view (message of the day and server notices).
+    virtual void appendServerMessage(const QString& text) = 0;
+    virtual void clearServerMessages() = 0;
+    // rawinput.
+    virtual void setRawInputEnabled(bool enabled) = 0;
+    // chtoolbar, ToolButton8 and smutcheck.
+    virtual void setChannelListEnabled(bool enabled) = 0;
+    // The picker's top row, as a click on it would select it.
+    virtual void selectPickerTop() = 0;
+};
+
+} // namespace zephlin

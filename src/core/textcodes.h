@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace zephlin {
+
+// mIRC text codes.
+constexpr QChar CodeBold = QChar(0x02);
+constexpr QChar CodeColour = QChar(0x03);
+constexpr QChar CodePlain = QChar(0x0F);
+constexpr QChar CodeReverse = QChar(0x16);
+constexpr QChar CodeUnderline = QChar(0x1F);
+
+// Typed sequences of two backslashes and b, u, r, o or k become the codes.
+QString convertescapes(const QString& text);
+
+} // namespace zephlin

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "net/sockettimeouts.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
+
+namespace zephlin {
+
+// A stream client socket with an optional connect time-out, reporting
+// connect, read, close, time-out and failure on the GUI thread.
+class ClientSocket : public QObject, public TimeoutClient {
+    Q_OBJECT
+public:
+    explicit ClientSocket(QObject* parent = nullptr, SocketTimeouts* timeouts = nullptr);
+    ~ClientSocket() override;
+
+    void setTimeOut(int seconds) { m_timeOut = seconds < 0 ? 0 : seconds; }
+    int timeOut() const { return m_timeOut; }
+
+    // Starts a non-blocking connect. Returns the error message when it fails
+    // at once, else an empty string.
+    QString connectTo(const QString& address, const QString& port);
+    // Closes without a disconnected() notification; queued output still goes.
+    void close();
+    bool isOpen() const;
+    bool isConnected() const;
+
+    QByteArray readAll();
+    qint64 bytesAvailable() const;
+    qint64 write(const QByteArray& data);
+    // Dotted local address of the connected socket, empty when unknown.
+    QString localAddress() const;
+
+signals:
+    void connected();
+    void readyRead();
+    void disconnected();
+    void timedOut();
+    // A connect that failed after the call, as "Error N (text) connecting".
+    void connectFailed(const QString& message);
+
+private:
+    void timeOutExpired() override;
+    void createSocket();
+    void onError(QAbstractSocket::SocketError error);
+
+    SocketTimeouts* m_timeouts;
+    QTcpSocket* m_socket = nullptr;
+    int m_timeOut = 0;
+    bool m_connecting = false;
+};
+
+} // namespace zephlin

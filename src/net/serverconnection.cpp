@@ -1,0 +1,422 @@
+#include "net/serverconnection.h"
+
+#include "core/chatevents.h"
+#include "core/frontend.h"
+#include "core/textcodes.h"
+#include "core/wiretext.h"
+#include "net/hostresolver.h"
+#include "net/login.h"
+#include "net/outgoing.h"
+#include "net/serverline.h"
+#include "settings/serverlist.h"
+#include "settings/settings.h"
+
+#include <QCoreApplication>
+
+namespace zephlin {
+
+namespace {
+const QString Connected = QStringLiteral("connected");
+const QString Disconnected = QStringLiteral("disconnected");
+constexpr int ServerTimeOutSeconds = 60;
+constexpr qsizetype MaxHostLength = 255;
+
+bool isAuthTarget(const QString& target) {
+    return target == QLatin1String("*") || asciiEqualsIgnoreCase(target, QStringLiteral("auth"));
+}
+} // namespace
+
+ServerConnection::ServerConnection(const ConnectionServices& services, QObject* parent)
+    : QObject(parent), m_services(services), m_ircsocket(this), m_ident(this),
+      m_lagisontimer(this), m_serverDispatcher(*this) {
+    m_ircsocket.setTimeOut(ServerTimeOutSeconds);
+    connect(&m_ircsocket, &ClientSocket::connected, this, &ServerConnection::ircsocketConnect);
+    connect(&m_ircsocket, &ClientSocket::readyRead, this, &ServerConnection::ircsocketRead);
+    connect(&m_ircsocket, &ClientSocket::disconnected, this,
+            &ServerConnection::ircsocketDisconnect);
+    connect(&m_ircsocket, &ClientSocket::timedOut, this, &ServerConnection::ircsocketTimeOut);
+    connect(&m_ircsocket, &ClientSocket::connectFailed, this,
+            &ServerConnection::ircsocketConnectFailed);
+
+    m_output.setWriter([this](const QByteArray& wire) {
+        m_ircsocket.write(wire);
+        m_services.raw->rawLine(decodeWireLine(wire.constData(), wire.size() - 2), RawTag::User);
+    });
+    m_notify.setSender([this](const QString& line) { sendLine(line); });
+    connect(&m_lagisontimer, &LagIsonTimer::pollDue, this, [this] { m_notify.poll(); });
+
+    m_ident.setUserId([this] { return m_services.settings->user.identd.trimmed(); });
+    connect(&m_ident, &IdentServer::requestReceived, this,
+            [this](const QString& request) { m_services.raw->rawLine(request, RawTag::Server); });
+    connect(&m_ident, &IdentServer::replySent, this,
+            [this](const QString& reply) { m_services.raw->rawLine(reply, RawTag::User); });
+
+    m_yield = [] { QCoreApplication::processEvents(); };
+    m_sinceYield.start();
+}
+
+ServerConnection::~ServerConnection() = default;
+
+void ServerConnection::setDispatcher(LineDispatcher* dispatcher) {
+    m_dispatcher = dispatcher ? dispatcher : this;
+}
+
+void ServerConnection::setStatus(const QString& text) { m_services.ui->setStatus(text); }
+
+void ServerConnection::setButtonsIdle() { m_services.ui->setConnectButtons(true, false); }
+
+void ServerConnection::setButtonsBusy() { m_services.ui->setConnectButtons(false, true); }
+
+// --- connecting -----------------------------------------------------------
+
+void ServerConnection::connectbuttonconnectClick() {
+    const ServerNode* node = m_services.servers ? m_services.servers->selected() : nullptr;
+    if (!node || !node->isServer())
+        return;
+    const QString parentText = node->parent ? node->parent->text : QString();
+    connectToServer(node->text + QStringLiteral(" - ") + parentText, ServerList::hostOf(node),
+                    ServerList::portOf(node));
+}
+
+void ServerConnection::connectToServer(const QString& description, const QString& host,
+                                       const QString& portText) {
+    const std::optional<int> port =
+        choosePort(host, portText, m_currentServerHost, m_currentServerPort);
+    if (!port) {
+        m_services.ui->showMessage(MessageKind::Warning,
+                                   QStringLiteral("You have specified an invalid Port: ") +
+                                       portText);
+        return;
+    }
+    connectToRecent(description, host, *port);
+}
+
+void ServerConnection::connectToRecent(const QString& description, const QString& host,
+                                       int port) {
+    m_currentServerHost = host;
+    m_currentServerPort = port;
+    m_serverDescription = description;
+    setStatus(QString());
+    setStatus(QStringLiteral("Looking up ") + m_serverDescription + QStringLiteral("..."));
+    setButtonsBusy();
+    m_lookupPending = true;
+    const int serial = ++m_lookupSerial;
+    m_services.resolver->lookup(host.left(MaxHostLength), this,
+                                [this, serial](const HostLookupResult& result) {
+                                    // A look-up that a later connect replaced is stale.
+                                    if (serial == m_lookupSerial)
+                                        lookupAsyncComplete(result.errorCode, result.address);
+                                });
+}
+
+void ServerConnection::lookupAsyncComplete(int errorCode, const QString& address) {
+    if (!m_lookupPending)
+        return;
+    m_lookupPending = false;
+    if (errorCode != 0) {
+        setStatus(QStringLiteral("Can't find ") + m_currentServerHost +
+                  QStringLiteral(". Check Server Info and try again."));
+        setButtonsIdle();
+        return;
+    }
+    m_services.raw->clearRawView();
+    setButtonsBusy();
+    const QString port = QString::number(m_currentServerPort);
+    setStatus(QStringLiteral("Attempting to Connect to ") + m_currentServerHost +
+              QStringLiteral(" on Port ") + port);
+    const QString error = m_ircsocket.connectTo(address, port);
+    if (!error.isEmpty())
+        ircsocketConnectFailed(error);
+}
+
+void ServerConnection::ircsocketConnectFailed(const QString& message) {
+    setStatus(message);
+    if (message.contains(QLatin1String("10049")))
+        setStatus(QStringLiteral("Can't Connect: ") + m_currentServerHost +
+                  QStringLiteral(" is not available (check spelling of HOST)."));
+    setButtonsIdle();
+}
+
+void ServerConnection::ircsocketConnect() {
+    setButtonsBusy();
+    m_connectionState = Connected;
+    setStatus(QStringLiteral("Connected - Logging In..."));
+    m_services.ui->setRawInputEnabled(true);
+    m_receiveBuffer.clear();
+    m_serverPrefix.clear();
+    m_welcomed = false;
+    m_loginCompleted = false;
+    m_startNick = m_defaultNick;
+    m_triedNick = m_defaultNick;
+    m_nicksTried = {m_defaultNick};
+    sendLine(QStringLiteral("NICK ") + m_defaultNick);
+    sendUserLine();
+    m_localAddress = m_ircsocket.localAddress();
+    openIdent();
+}
+
+void ServerConnection::sendUserLine() {
+    const UserSettings& user = m_services.settings->user;
+    // Servers refuse a USER line with an empty user or real name.
+    QString userName = user.email.trimmed();
+    userName.remove(u' ');
+    if (userName.isEmpty())
+        userName = m_defaultNick;
+    QString realName = user.name.trimmed();
+    if (realName.isEmpty())
+        realName = m_defaultNick;
+    sendLine(QStringLiteral("USER ") + userName + QStringLiteral(" empty empty :") + realName);
+}
+
+void ServerConnection::openIdent() {
+    if (m_ident.open() || m_identWarned)
+        return;
+    m_identWarned = true;
+    setStatus(QStringLiteral("Ident server not started: port %1 is not available.")
+                  .arg(m_ident.port()));
+}
+
+void ServerConnection::ircsocketDisconnect() {
+    if (!m_shuttingDown)
+        disconnectCleanup();
+}
+
+void ServerConnection::ircsocketTimeOut() {
+    setStatus(QStringLiteral("Connection Timeout - Can't find Server"));
+    disconnectCleanup();
+}
+
+// --- receiving ------------------------------------------------------------
+
+void ServerConnection::ircsocketRead() {
+    if (!isConnected()) {
+        m_ircsocket.readAll();
+        return;
+    }
+    receiveBytes(m_ircsocket.readAll());
+}
+
+void ServerConnection::receiveBytes(const QByteArray& bytes) {
+    m_receiveBuffer.append(bytes);
+    if (!m_splitting)
+        splitReceiveBuffer();
+}
+
+void ServerConnection::splitReceiveBuffer() {
+    m_splitting = true;
+    QByteArrayView view;
+    while (m_receiveBuffer.takeLine(view)) {
+        if (!view.isEmpty())
+            handleServerLine(decodeWireLine(view.data(), view.size()));
+        // Events get their turn now and then, not after every line.
+        if (m_sinceYield.elapsed() >= m_yieldIntervalMs) {
+            m_yield();
+            m_sinceYield.restart();
+        }
+    }
+    m_splitting = false;
+}
+
+void ServerConnection::handleServerLine(const QString& line) {
+    m_services.raw->rawLine(line, RawTag::Server);
+    if (line.startsWith(u':')) {
+        if (m_serverPrefix.isEmpty()) {
+            if (line.contains(u' '))
+                m_dispatcher->dispatchServerLine(line);
+        } else if (firstWordOf(line) == m_serverPrefix) {
+            m_dispatcher->dispatchServerLine(line);
+        } else {
+            m_dispatcher->dispatchUserLine(line);
+        }
+    } else if (line.startsWith(QLatin1String("PING :"))) {
+        m_pongLine = QStringLiteral("PONG ") + line.mid(5);
+        sendLine(m_pongLine);
+    } else if (line.startsWith(QLatin1String("ERROR :"))) {
+        handleErrorLine(line);
+    }
+}
+
+void ServerConnection::handleErrorLine(const QString& line) {
+    QString text = line.mid(7);
+    const qsizetype paren = text.indexOf(u'(');
+    if (paren >= 0)
+        text = text.mid(paren);
+    setStatus(text);
+    disconnectCleanup();
+}
+
+void ServerConnection::dispatchServerLine(const QString& line) {
+    m_serverDispatcher.dispatchServerLine(line);
+}
+
+void ServerConnection::dispatchUserLine(const QString&) {
+    // Messages, joins and the other user lines get their handlers with the chats.
+}
+
+// --- login ----------------------------------------------------------------
+
+bool ServerConnection::loginCheck(const ServerLine& line) {
+    // Runs until the server names the registered nickname: notices to "*" or
+    // "AUTH" before that go on to normal dispatch.
+    if (m_welcomed)
+        return false;
+    if (line.target == QLatin1String("*") &&
+        (line.command == QLatin1String("433") || line.command == QLatin1String("432"))) {
+        m_serverPrefix.clear();
+        const QString next = nextNickname(m_services.settings->user.nicks, m_triedNick);
+        if (m_nicksTried.contains(next)) {
+            allNicknamesInUse(QStringLiteral(
+                "All your Nicknames are in use by other users.  Please create a new Nickname."));
+            return true;
+        }
+        setStatus(m_triedNick + QStringLiteral(" is already in use, trying ") + next +
+                  QStringLiteral(" instead..."));
+        sendLine(QStringLiteral("NICK ") + next);
+        m_triedNick = next;
+        m_nicksTried.insert(next);
+        return true;
+    }
+    if (isAuthTarget(line.target))
+        return false;
+    m_welcomed = true;
+    m_defaultNick = line.target;
+    setStatus(QStringLiteral("You are now ") + line.target + QStringLiteral("."));
+    m_services.ui->showNicknamePanel(QStringLiteral("Your Nickname is: ") + line.target);
+    return true;
+}
+
+void ServerConnection::nicknameRefused(const QString& refused) {
+    if (m_lagisontimer.isActive()) {
+        setStatus(QStringLiteral("ERROR: ") + refused + QStringLiteral(" is already in use."));
+        return;
+    }
+    const QString next = nextNickname(m_services.settings->user.nicks, refused);
+    // Stopping at any nickname already offered also ends the walk when the
+    // login started with a nickname that is not in the list.
+    if (m_nicksTried.contains(next)) {
+        allNicknamesInUse(QStringLiteral("ERROR: All your Nicknames are in use by other users.  "
+                                         "Please create a new Nickname."));
+        return;
+    }
+    setStatus(refused + QStringLiteral(" is already in use, trying ") + next +
+              QStringLiteral(" instead..."));
+    sendLine(QStringLiteral("NICK ") + next);
+    m_defaultNick = next;
+    m_nicksTried.insert(next);
+}
+
+void ServerConnection::allNicknamesInUse(const QString& status) {
+    setStatus(status);
+    disconnectCleanup();
+}
+
+void ServerConnection::completeLogin(const QString& target) {
+    if (m_loginCompleted)
+        return;
+    m_loginCompleted = true;
+    m_services.events->fireChatEvent(nullptr, QStringLiteral("You Connecting to Server"));
+    m_services.ui->setChannelListEnabled(true);
+    m_connectionState = Connected;
+    if (target != m_defaultNick && !asciiEqualsIgnoreCase(target, QStringLiteral("auth")))
+        sendLine(QStringLiteral("NICK ") + m_defaultNick);
+    setStatus(QStringLiteral("Ready."));
+    if (m_currentServerPort < LoggedInPortMark)
+        m_services.settings->recent.add(m_serverDescription, m_currentServerHost,
+                                        QString::number(m_currentServerPort));
+    m_lagisontimer.resetTicks();
+    m_notify.poll();
+    m_lagisontimer.start();
+    if (m_currentServerPort < LoggedInPortMark)
+        m_currentServerPort += LoggedInPortMark;
+    const MessageSettings& messages = m_services.settings->messages;
+    sendLine(QStringLiteral("MODE ") + m_defaultNick +
+             (messages.invisible ? QStringLiteral(" +i") : QStringLiteral(" -i")));
+    if (messages.awayEnabled)
+        sendLine(QStringLiteral("AWAY :") + convertescapes(messages.away));
+    else
+        sendLine(QStringLiteral("AWAY"));
+    emit loginCompleted();
+}
+
+// --- sending --------------------------------------------------------------
+
+void ServerConnection::sendLine(const QString& line) {
+    if (!isConnected())
+        return;
+    for (const QByteArray& piece : splitOutgoingLine(line))
+        m_output.deliver(piece);
+}
+
+void ServerConnection::changeNickname(const QString& nick) {
+    if (!isConnected()) {
+        m_defaultNick = nick;
+        m_services.ui->showNicknamePanel(QStringLiteral("Your Nickname is: ") + nick);
+        return;
+    }
+    if (nick == m_defaultNick)
+        return;
+    sendLine(QStringLiteral("NICK ") + nick);
+    setStatus(QStringLiteral("Trying to your change Nickname to ") + nick + QStringLiteral("."));
+}
+
+void ServerConnection::sendQuit() {
+    const MessageSettings& messages = m_services.settings->messages;
+    if (messages.quitEnabled)
+        sendLine(QStringLiteral("QUIT :") + convertescapes(messages.quit));
+    else
+        sendLine(QStringLiteral("QUIT"));
+}
+
+// --- leaving --------------------------------------------------------------
+
+void ServerConnection::connectbuttondisconnectClick() {
+    m_lookupPending = false;
+    sendQuit();
+    disconnectCleanup();
+}
+
+void ServerConnection::disconnectCleanup() {
+    m_lookupPending = false;
+    m_services.events->fireChatEvent(nullptr, QStringLiteral("you disconnecting from server"));
+    m_receiveBuffer.clear();
+    m_pongLine.clear();
+    m_serverPrefix.clear();
+    m_serverDispatcher.clearCollections();
+    m_splitting = false;
+    m_lagisontimer.stop();
+    m_startNick = m_defaultNick;
+    m_welcomed = false;
+    m_loginCompleted = false;
+    m_services.teardown->clearDccOfferQueues();
+    setButtonsIdle();
+    setStatus(QStringLiteral("Disconnected."));
+    m_ircsocket.close();
+    m_connectionState = Disconnected;
+    m_services.ui->setRawInputEnabled(false);
+    m_services.ui->setChannelListEnabled(false);
+    m_notify.reset();
+    m_services.ui->clearServerMessages();
+    m_services.raw->endRawLog();
+    m_services.teardown->freeDccChatsAndTransfers();
+    m_services.teardown->switchFileServerOff();
+    m_ident.close();
+    m_services.teardown->removeAllChats();
+    m_services.ui->selectPickerTop();
+    emit disconnected();
+}
+
+void ServerConnection::shutdown() {
+    m_shuttingDown = true;
+    m_lookupPending = false;
+    setStatus(QStringLiteral("Shutting Down..."));
+    m_services.raw->endRawLog();
+    sendQuit();
+    if (isConnected())
+        m_ircsocket.close();
+    m_connectionState = Disconnected;
+    m_lagisontimer.stop();
+    m_ident.close();
+    m_services.teardown->freeDccChatsAndTransfers();
+}
+
+} // namespace zephlin

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "net/clientsocket.h"
+#include "net/connectionhooks.h"
+#include "net/identserver.h"
+#include "net/lagisontimer.h"
+#include "net/notifylist.h"
+#include "net/outputstage.h"
+#include "net/receivebuffer.h"
+#include "net/serverdispatcher.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSet>
+#include <functional>
+
+namespace zephlin {
+
+class ChatEventSink;
+class FrontEnd;
+class HostResolver;
+class ServerList;
+struct ServerLine;
+struct Settings;
+
+// Where each received line goes once the prefix has been looked at.
+class LineDispatcher {
+public:
+    virtual ~LineDispatcher() = default;
+    virtual void dispatchServerLine(const QString& line) = 0;
+    virtual void dispatchUserLine(const QString& line) = 0;
+};
+
+struct ConnectionServices {
+    FrontEnd* ui = nullptr;
+    ChatEventSink* events = nullptr;
+    RawDataSink* raw = nullptr;
+    ConnectionTeardown* teardown = nullptr;
+    HostResolver* resolver = nullptr;
+    Settings* settings = nullptr;
+    ServerList* servers = nullptr;
+};
+
+// The one connection to an IRC server: connect, login, receive, send and
+// tear down.
+class ServerConnection : public QObject, private LineDispatcher {
+    Q_OBJECT
+public:
+    explicit ServerConnection(const ConnectionServices& services, QObject* parent = nullptr);
+    ~ServerConnection() override;
+
+    // The connect button: the server selected in the server tree.
+    void connectbuttonconnectClick();
+    // As if a server with this description, host and port list were chosen.
+    void connectToServer(const QString& description, const QString& host,
+                         const QString& portText);
+    // A recent server: no port choice.
+    void connectToRecent(const QString& description, const QString& host, int port);
+    void connectbuttondisconnectClick();
+    // The main window closing.
+    void shutdown();
+
+    void setStatus(const QString& text);
+    void sendLine(const QString& line);
+    void changeNickname(const QString& nick);
+    void disconnectCleanup();
+
+    // The receive path after the socket: append and cut into lines.
+    void receiveBytes(const QByteArray& bytes);
+    void handleServerLine(const QString& line);
+
+    // Used by the dispatchers.
+    const QString& serverPrefix() const { return m_serverPrefix; }
+    void learnServerPrefix(const QString& prefix) { m_serverPrefix = prefix; }
+    bool loginCheck(const ServerLine& line);
+    void completeLogin(const QString& target);
+    void nicknameRefused(const QString& refused);
+    FrontEnd& frontEnd() const { return *m_services.ui; }
+    ChatEventSink& chatEvents() const { return *m_services.events; }
+
+    const QString& connectionState() const { return m_connectionState; }
+    bool isConnected() const { return m_connectionState == QLatin1String("connected"); }
+    bool lookupPending() const { return m_lookupPending; }
+    bool isLoggedIn() const { return m_loginCompleted; }
+    const QString& defaultNick() const { return m_defaultNick; }
+    void setDefaultNick(const QString& nick) { m_defaultNick = nick; }
+    const QString& currentServerHost() const { return m_currentServerHost; }
+    int currentServerPort() const { return m_currentServerPort; }
+    const QString& serverDescription() const { return m_serverDescription; }
+    const QString& localAddress() const { return m_localAddress; }
+    const QString& pongLine() const { return m_pongLine; }
+
+    ClientSocket& ircsocket() { return m_ircsocket; }
+    IdentServer& ident() { return m_ident; }
+    LagIsonTimer& lagisontimer() { return m_lagisontimer; }
+    NotifyList& notifyList() { return m_notify; }
+    OutputStage& outputStage() { return m_output; }
+
+    // Tests and benchmarks put their own dispatcher or yield in.
+    void setDispatcher(LineDispatcher* dispatcher);
+    void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
+    void setYieldIntervalMs(int ms) { m_yieldIntervalMs = ms; }
+
+signals:
+    void loginCompleted();
+    void disconnected();
+
+private:
+    void dispatchServerLine(const QString& line) override;
+    void dispatchUserLine(const QString& line) override;
+
+    void lookupAsyncComplete(int errorCode, const QString& address);
+    void ircsocketConnect();
+    void ircsocketRead();
+    void ircsocketDisconnect();
+    void ircsocketTimeOut();
+    void ircsocketConnectFailed(const QString& message);
+    void splitReceiveBuffer();
+    void handleErrorLine(const QString& line);
+    void sendUserLine();
+    void sendQuit();
+    void openIdent();
+    void allNicknamesInUse(const QString& status);
+    void setButtonsIdle();
+    void setButtonsBusy();
+
+    ConnectionServices m_services;
+    ClientSocket m_ircsocket;
+    IdentServer m_ident;
+    LagIsonTimer m_lagisontimer;
+    NotifyList m_notify;
+    OutputStage m_output;
+    ReceiveBuffer m_receiveBuffer;
+    ServerMessageDispatcher m_serverDispatcher;
+    LineDispatcher* m_dispatcher = this;
+
+    QString m_connectionState;
+    bool m_lookupPending = false;
+    int m_lookupSerial = 0;
+    bool m_shuttingDown = false;
+    bool m_splitting = false;
+    QString m_serverPrefix;
+    QString m_pongLine;
+    QString m_currentServerHost;
+    int m_currentServerPort = 0;
+    QString m_serverDescription;
+    QString m_defaultNick = QStringLiteral("Yournick");
+    QString m_startNick;
+    QString m_triedNick;
+    QSet<QString> m_nicksTried;
+    QString m_localAddress;
+    bool m_welcomed = false;
+    bool m_loginCompleted = false;
+    bool m_identWarned = false;
+
+    std::function<void()> m_yield;
+    int m_yieldIntervalMs = 10;
+    QElapsedTimer m_sinceYield;
+};
+
+} // namespace zephlin

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/frontend.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QStackedWidget;
+
+namespace zephlin {
+
+class ConnectionPage;
+class ServerConnection;
+class ServerList;
+struct Settings;
+
+// The main window: the picker with its header rows, the pages, the status
+// line and the nickname panel. It is the core's one way to the screen.
+class MainWindow : public QMainWindow, public FrontEnd {
+    Q_OBJECT
+public:
+    static const QStringList HeaderRows;
+
+    MainWindow(Settings& settings, ServerList& servers, QWidget* parent = nullptr);
+    void attach(ServerConnection* connection);
+    // Runs when the window closes, before it goes.
+    void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+    ConnectionPage* connectionPage() const { return m_connectionPage; }
+    QComboBox* statusList() const { return m_statuslist; }
+
+    void setStatus(const QString& text) override;
+    void showMessage(MessageKind kind, const QString& text) override;
+    bool askYesNo(const QString& question) override;
+    void setConnectButtons(bool connectEnabled, bool disconnectEnabled) override;
+    void showNicknamePanel(const QString& text) override;
+    void appendServerMessage(const QString& text) override;
+    void clearServerMessages() override;
+    void setRawInputEnabled(bool enabled) override;
+    void setChannelListEnabled(bool enabled) override;
+    void selectPickerTop() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildPicker();
+    void showHeaderPage(int row);
+
+    Settings& m_settings;
+    QListWidget* m_picker = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    ConnectionPage* m_connectionPage = nullptr;
+    QComboBox* m_statuslist = nullptr;
+    QLabel* m_panel6 = nullptr;
+    std::function<void()> m_closeHandler;
+    bool m_closing = false;
+};
+
+} // namespace zephlin
