@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace zephlin {
+
+// Icon numbers double as the node kinds, as in the stored tree.
+enum ServerIcon : int {
+    IconEmptyFolder = 29,
+    IconFolderCollapsed = 30,
+    IconFolderExpanded = 31,
+    IconServer = 32,
+    IconHostPort = 33,
+    IconRoot = 37,
+};
+
+struct ServerNode {
+    QString text;
+    int icon = IconEmptyFolder;
+    ServerNode* parent = nullptr;
+    std::vector<std::unique_ptr<ServerNode>> children;
+
+    ServerNode* addChild(const QString& text, int icon, int position = -1);
+    int level() const;
+    bool isServer() const; // its first child's text contains "HOST: "
+    bool isHostOrPort() const { return icon == IconHostPort; }
+    int indexInParent() const;
+};
+
+// The server tree as stored in zepsrvs.txt: one node a line, depth-first,
+// one leading tab (or space) per level.
+class ServerList {
+public:
+    ServerList();
+
+    ServerNode* root() const { return m_root.get(); }
+    bool isEmpty() const { return !m_root; }
+
+    // loadserverlist. False when the file is missing or unreadable; the tree
+    // is then the root "SERVER LIST" with one new folder, and the caller
+    // shows the warning.
+    bool load(const QString& path, int bookmark);
+    bool save(const QString& path) const;
+    bool parse(const QString& text);
+    QString toText() const;
+    void recomputeIcons();
+
+    // Depth-first numbering, root = 0.
+    ServerNode* nodeAt(int index) const;
+    int indexOf(const ServerNode* node) const;
+    int nodeCount() const;
+
+    ServerNode* selected() const { return m_selected; }
+    void select(ServerNode* node) { m_selected = node; }
+    int bookmark() const; // index of the selected node
+
+    // A server's host and port text (its children without "HOST: "/"PORT: ").
+    static QString hostOf(const ServerNode* server);
+    static QString portOf(const ServerNode* server);
+
+    ServerNode* addFolder(ServerNode* under);
+    ServerNode* addServer(ServerNode* under, const QString& description = QString(),
+                          const QString& host = QString(), const QString& port = QString());
+
+    static const QString RootText;
+    static const QString NewFolderText;
+    static const QString NewServerText;
+
+private:
+    std::unique_ptr<ServerNode> m_root;
+    ServerNode* m_selected = nullptr;
+};
+
+// zepsrvs.txt for a first start: a folder "Local" with 127.0.0.1:6667, then
+// well-known networks on their plain ports.
+QString defaultServerListText();
+
+} // namespace zephlin

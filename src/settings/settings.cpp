@@ -1,0 +1,110 @@
+#include "settings/settings.h"
+
+#include "settings/inifile.h"
+
+#include <algorithm>
+
+namespace zephlin {
+
+namespace {
+
+const QString Misc = QStringLiteral("MISC");
+const QString Servers = QStringLiteral("servers");
+const QString User = QStringLiteral("user");
+const QString Messages = QStringLiteral("MESSAGES");
+
+QString flag(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool onlyOneIsOn(const IniFile& ini, const QString& section, const QString& key) {
+    return ini.value(section, key) == QLatin1String("1");
+}
+
+void loadUser(const IniFile& ini, UserSettings& user) {
+    user.nicks = parseNicknames(ini.value(User, QStringLiteral("nicks")));
+    sortNicknames(user.nicks);
+    user.lastnick = ini.value(User, QStringLiteral("lastnick"), QStringLiteral("Yournick"));
+    user.name = ini.value(User, QStringLiteral("name"));
+    user.email = ini.value(User, QStringLiteral("email"));
+    user.identd = ini.value(User, QStringLiteral("identd"));
+}
+
+void loadMessages(const IniFile& ini, MessageSettings& messages) {
+    messages.quit = ini.value(Messages, QStringLiteral("quit"));
+    messages.away = ini.value(Messages, QStringLiteral("away"));
+    messages.quitEnabled = onlyOneIsOn(ini, Messages, QStringLiteral("xquit"));
+    messages.awayEnabled = onlyOneIsOn(ini, Messages, QStringLiteral("xversion"));
+    messages.invisible = onlyOneIsOn(ini, Messages, QStringLiteral("invisible"));
+}
+
+void loadWindow(const IniFile& ini, WindowSettings& window) {
+    window.maximized =
+        ini.value(Misc, QStringLiteral("winstate"), QStringLiteral("100")) != QLatin1String("0");
+    window.winx = ini.intValue(Misc, QStringLiteral("winx"), 100);
+    window.winy = ini.intValue(Misc, QStringLiteral("winy"), 100);
+    window.winwidth = ini.intValue(Misc, QStringLiteral("winwidth"), 100);
+    window.winheight = ini.intValue(Misc, QStringLiteral("winheight"), 100);
+}
+
+} // namespace
+
+void sortNicknames(QStringList& nicks) {
+    // Case folding and code units, not collation, so every locale agrees.
+    std::sort(nicks.begin(), nicks.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+}
+
+QStringList parseNicknames(const QString& stored) {
+    QStringList pieces = stored.split(QLatin1Char(','));
+    pieces.removeLast();
+    QStringList nicks;
+    for (const QString& piece : pieces)
+        if (!piece.trimmed().isEmpty()) nicks.append(piece.trimmed());
+    return nicks;
+}
+
+QString storeNicknames(const QStringList& nicks) {
+    QString stored;
+    for (const QString& nick : nicks)
+        stored += nick + QLatin1Char(',');
+    return stored;
+}
+
+void loadSettings(const IniFile& ini, Settings& settings) {
+    const int bookmark = ini.intValue(Servers, QStringLiteral("serverlistbookmark"), 1);
+    settings.serverlistbookmark = bookmark < 0 ? 1 : bookmark;
+    loadUser(ini, settings.user);
+    settings.recent.load(ini);
+    loadMessages(ini, settings.messages);
+    loadWindow(ini, settings.window);
+}
+
+void saveSettings(IniFile& ini, const Settings& settings) {
+    const WindowSettings& window = settings.window;
+    ini.setValue(Misc, QStringLiteral("winstate"), flag(window.maximized));
+    ini.setValue(Misc, QStringLiteral("winx"), window.winx);
+    ini.setValue(Misc, QStringLiteral("winy"), window.winy);
+    ini.setValue(Misc, QStringLiteral("winwidth"), window.winwidth);
+    ini.setValue(Misc, QStringLiteral("winheight"), window.winheight);
+    ini.setValue(Servers, QStringLiteral("serverlistbookmark"), settings.serverlistbookmark);
+
+    const UserSettings& user = settings.user;
+    ini.setValue(User, QStringLiteral("nicks"), storeNicknames(user.nicks));
+    ini.setValue(User, QStringLiteral("lastnick"), user.lastnick);
+    ini.setValue(User, QStringLiteral("name"), user.name.trimmed());
+    ini.setValue(User, QStringLiteral("email"), user.email.trimmed());
+    ini.setValue(User, QStringLiteral("identd"), user.identd.trimmed());
+    settings.recent.save(ini);
+
+    const MessageSettings& messages = settings.messages;
+    ini.setValue(Messages, QStringLiteral("quit"), messages.quit);
+    ini.setValue(Messages, QStringLiteral("away"), messages.away);
+    ini.setValue(Messages, QStringLiteral("xquit"), flag(messages.quitEnabled));
+    ini.setValue(Messages, QStringLiteral("xversion"), flag(messages.awayEnabled));
+    ini.setValue(Messages, QStringLiteral("invisible"), flag(messages.invisible));
+}
+
+} // namespace zephlin

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "settings/recentservers.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace zephlin {
+
+class IniFile;
+
+// USER: the identity and the nickname list (mynicklistbox, kept sorted).
+struct UserSettings {
+    QStringList nicks;
+    QString lastnick = QStringLiteral("Yournick");
+    QString name;   // nametext
+    QString email;  // emailtext, sent as the user name
+    QString identd; // identdtext
+};
+
+// MESSAGES. The key names of the flags are crossed on purpose: stored files
+// hold CheckBox6 under xquit and CheckBox8 under xversion.
+struct MessageSettings {
+    QString quit;             // Edit2
+    bool quitEnabled = false; // CheckBox6, key xquit
+    QString away;             // Edit14
+    bool awayEnabled = false; // CheckBox8, key xversion
+    bool invisible = false;   // CheckBox10
+};
+
+// MISC window placement.
+struct WindowSettings {
+    bool maximized = true; // winstate: "0" normal, anything else maximized
+    int winx = 100;
+    int winy = 100;
+    int winwidth = 100;
+    int winheight = 100;
+};
+
+// The settings model: controls edit it, the core reads it.
+struct Settings {
+    UserSettings user;
+    MessageSettings messages;
+    WindowSettings window;
+    int serverlistbookmark = 1;
+    RecentServers recent;
+};
+
+// Sorted as the nickname list box sorts: case-insensitively, then exactly.
+void sortNicknames(QStringList& nicks);
+// "a,b," gives a and b; the piece after the last comma is dropped.
+QStringList parseNicknames(const QString& stored);
+QString storeNicknames(const QStringList& nicks);
+
+// Reads the keys owned so far, in the stored file's order of reading.
+void loadSettings(const IniFile& ini, Settings& settings);
+// Writes the keys owned so far into ini, keeping every other key it holds.
+void saveSettings(IniFile& ini, const Settings& settings);
+
+} // namespace zephlin

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace zephlin {
+
+enum class TextFileRead { Ok, Missing, Failed };
+
+// UTF-8, else Latin-1 for the whole file; a leading byte-order mark is dropped.
+TextFileRead readTextFile(const QString& path, QString& text);
+
+// Replaces the file through a temporary file beside it, keeping its mode.
+bool writeTextFile(const QString& path, const QString& text);
+
+} // namespace zephlin

@@ -1,0 +1,344 @@
+#include "settings/inifile.h"
+#include "settings/programfolder.h"
+#include "settings/recentservers.h"
+#include "settings/serverlist.h"
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zephlin;
+
+namespace {
+
+IniFile parsed(const QString& text) {
+    IniFile ini;
+    ini.parse(text);
+    return ini;
+}
+
+Settings loaded(const QString& text) {
+    Settings settings;
+    loadSettings(parsed(text), settings);
+    return settings;
+}
+
+QString entry(const char* description, const char* host, const char* port) {
+    const QChar x = RecentServers::Separator;
+    return QLatin1String(description) + x + QLatin1String(host) + x + QLatin1String(port);
+}
+
+} // namespace
+
+class TestSettingsModel : public QObject {
+    Q_OBJECT
+private slots:
+    void parseNicknames_data();
+    void parseNicknames();
+    void sortNicknames();
+    void firstStartDefaults();
+    void firstStartWritesEveryKeyInOrder();
+    void roundTripKeepsForeignKeys();
+    void flags_data();
+    void flags();
+    void crossedMessageKeys();
+    void numbers_data();
+    void numbers();
+
+    void recentAddSameServerTwice();
+    void recentKeepsTen();
+    void recentLoad();
+    void recentSaveSkipsEmptySlots();
+
+    void chooseProgramFolder_data();
+    void chooseProgramFolder();
+    void prepareProgramFolder();
+};
+
+void TestSettingsModel::parseNicknames_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("nicks");
+    QTest::newRow("each followed by comma") << "a,b," << QStringList{"a", "b"};
+    QTest::newRow("last piece dropped") << "a,b" << QStringList{"a"};
+    QTest::newRow("single without comma") << "a" << QStringList{};
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("empty pieces skipped") << ",a,,b," << QStringList{"a", "b"};
+}
+
+void TestSettingsModel::parseNicknames() {
+    QFETCH(QString, stored);
+    QFETCH(QStringList, nicks);
+    QCOMPARE(zephlin::parseNicknames(stored), nicks);
+    QCOMPARE(zephlin::parseNicknames(storeNicknames(nicks)), nicks);
+}
+
+void TestSettingsModel::sortNicknames() {
+    QStringList nicks{"bob", "Alice", "alice", "Bob", "_x", "[y]"};
+    zephlin::sortNicknames(nicks);
+    QCOMPARE(nicks, (QStringList{"[y]", "_x", "Alice", "alice", "Bob", "bob"}));
+    QCOMPARE(loaded(QStringLiteral("[USER]\nnicks=zed,Amy,bo,\n")).user.nicks,
+             (QStringList{"Amy", "bo", "zed"}));
+}
+
+void TestSettingsModel::firstStartDefaults() {
+    const Settings s = loaded(QString());
+    QVERIFY(s.user.nicks.isEmpty());
+    QCOMPARE(s.user.lastnick, QStringLiteral("Yournick"));
+    QVERIFY(s.user.name.isEmpty() && s.user.email.isEmpty() && s.user.identd.isEmpty());
+    QCOMPARE(s.serverlistbookmark, 1);
+    for (int i = 0; i < RecentServers::Slots; ++i)
+        QVERIFY(s.recent.isEmpty(i));
+    QVERIFY(s.window.maximized);
+    QCOMPARE(s.window.winx, 100);
+    QCOMPARE(s.window.winy, 100);
+    QCOMPARE(s.window.winwidth, 100);
+    QCOMPARE(s.window.winheight, 100);
+    QVERIFY(s.messages.quit.isEmpty() && s.messages.away.isEmpty());
+    QVERIFY(!s.messages.quitEnabled && !s.messages.awayEnabled && !s.messages.invisible);
+}
+
+void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
+    IniFile ini;
+    saveSettings(ini, Settings());
+    QCOMPARE(ini.toText(), QStringLiteral("[MISC]\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\n"
+                                          "winwidth=100\r\nwinheight=100\r\n"
+                                          "[servers]\r\nserverlistbookmark=1\r\n"
+                                          "[user]\r\nnicks=\r\nlastnick=Yournick\r\nname=\r\n"
+                                          "email=\r\nidentd=\r\n"
+                                          "[MESSAGES]\r\nquit=\r\naway=\r\nxquit=0\r\n"
+                                          "xversion=0\r\ninvisible=0\r\n"));
+}
+
+void TestSettingsModel::roundTripKeepsForeignKeys() {
+    IniFile ini = parsed(QStringLiteral("[USER]\nnicks=old,\nfuture=keep me\n"
+                                        "[SOUND]\ns0=1,ding.wav\n"));
+    Settings s;
+    s.user.nicks = {QStringLiteral("Ann"), QStringLiteral("bea")};
+    s.user.lastnick = QStringLiteral("bea");
+    s.user.name = QStringLiteral("  Ann Bea ");
+    s.user.email = QStringLiteral("ann");
+    s.user.identd = QStringLiteral("ab");
+    s.serverlistbookmark = 7;
+    s.recent.add(QStringLiteral("Local"), QStringLiteral("127.0.0.1"), QStringLiteral("6667"));
+    s.messages = {QStringLiteral("bye"), true, QStringLiteral("away"), false, true};
+    s.window = {false, 10, 20, 640, 480};
+    saveSettings(ini, s);
+
+    const IniFile reread = parsed(ini.toText());
+    Settings back;
+    loadSettings(reread, back);
+    QCOMPARE(back.user.nicks, s.user.nicks);
+    QCOMPARE(back.user.lastnick, s.user.lastnick);
+    QCOMPARE(back.user.name, QStringLiteral("Ann Bea"));
+    QCOMPARE(back.user.email, s.user.email);
+    QCOMPARE(back.user.identd, s.user.identd);
+    QCOMPARE(back.serverlistbookmark, 7);
+    QCOMPARE(back.recent.entries(), s.recent.entries());
+    QCOMPARE(back.messages.quit, s.messages.quit);
+    QCOMPARE(back.messages.away, s.messages.away);
+    QVERIFY(back.messages.quitEnabled && !back.messages.awayEnabled && back.messages.invisible);
+    QVERIFY(!back.window.maximized);
+    QCOMPARE(back.window.winx, 10);
+    QCOMPARE(back.window.winy, 20);
+    QCOMPARE(back.window.winwidth, 640);
+    QCOMPARE(back.window.winheight, 480);
+
+    QCOMPARE(reread.value(QStringLiteral("user"), QStringLiteral("future")),
+             QStringLiteral("keep me"));
+    QCOMPARE(reread.value(QStringLiteral("sound"), QStringLiteral("s0")),
+             QStringLiteral("1,ding.wav"));
+    // The existing [USER] section was written into, not a second one added.
+    QCOMPARE(ini.toText().count(QStringLiteral("[user]"), Qt::CaseInsensitive), 1);
+}
+
+void TestSettingsModel::flags_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("1 with blanks") << " 1 " << true;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("2") << "2" << false;
+    QTest::newRow("true") << "true" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestSettingsModel::flags() {
+    QFETCH(QString, stored);
+    QFETCH(bool, on);
+    const Settings s =
+        loaded(QStringLiteral("[messages]\nxquit=%1\nxversion=%1\ninvisible=%1\n").arg(stored));
+    QCOMPARE(s.messages.quitEnabled, on);
+    QCOMPARE(s.messages.awayEnabled, on);
+    QCOMPARE(s.messages.invisible, on);
+}
+
+void TestSettingsModel::crossedMessageKeys() {
+    const Settings s = loaded(QStringLiteral("[MESSAGES]\nxquit=1\nxversion=0\nxaway=1\n"));
+    QVERIFY(s.messages.quitEnabled);
+    QVERIFY(!s.messages.awayEnabled);
+
+    Settings away;
+    away.messages.awayEnabled = true;
+    IniFile ini = parsed(QStringLiteral("[MESSAGES]\nxaway=0\n"));
+    saveSettings(ini, away);
+    QCOMPARE(ini.value(QStringLiteral("MESSAGES"), QStringLiteral("xversion")),
+             QStringLiteral("1"));
+    QCOMPARE(ini.value(QStringLiteral("MESSAGES"), QStringLiteral("xquit")), QStringLiteral("0"));
+    QCOMPARE(ini.value(QStringLiteral("MESSAGES"), QStringLiteral("xaway")), QStringLiteral("0"));
+}
+
+void TestSettingsModel::numbers_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("bookmark");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<int>("winx");
+    QTest::newRow("numbers") << "5" << 5 << true << 5;
+    QTest::newRow("zero") << "0" << 0 << false << 0;
+    QTest::newRow("negative") << "-4" << 1 << true << -4;
+    QTest::newRow("garbage") << "abc" << 1 << true << 100;
+    QTest::newRow("empty") << "" << 1 << true << 100;
+}
+
+void TestSettingsModel::numbers() {
+    QFETCH(QString, stored);
+    QFETCH(int, bookmark);
+    QFETCH(bool, maximized);
+    QFETCH(int, winx);
+    const Settings s =
+        loaded(QStringLiteral("[servers]\nserverlistbookmark=%1\n[MISC]\nwinstate=%1\nwinx=%1\n")
+                   .arg(stored));
+    QCOMPARE(s.serverlistbookmark, bookmark);
+    QCOMPARE(s.window.maximized, maximized);
+    QCOMPARE(s.window.winx, winx);
+    QCOMPARE(s.window.winy, 100);
+}
+
+void TestSettingsModel::recentAddSameServerTwice() {
+    RecentServers recent;
+    recent.add(QStringLiteral("A"), QStringLiteral("a.net"), QStringLiteral("6667"));
+    recent.add(QStringLiteral("B"), QStringLiteral("b.net"), QStringLiteral("6667"));
+    recent.add(QStringLiteral("A"), QStringLiteral("a.net"), QStringLiteral("6667"));
+    QCOMPARE(recent.entries().mid(0, 3),
+             (QStringList{entry("A", "a.net", "6667"), entry("B", "b.net", "6667"), QString()}));
+    recent.add(QStringLiteral("A"), QStringLiteral("a.net"), QStringLiteral("7000"));
+    QCOMPARE(recent.entries()[0], entry("A", "a.net", "7000"));
+    QCOMPARE(recent.entries()[1], entry("A", "a.net", "6667"));
+    const RecentServer first = recent.at(0);
+    QCOMPARE(first.description, QStringLiteral("A"));
+    QCOMPARE(first.host, QStringLiteral("a.net"));
+    QCOMPARE(first.port, QStringLiteral("7000"));
+    QVERIFY(recent.at(5).host.isEmpty());
+    QVERIFY(recent.isEmpty(-1) && recent.isEmpty(RecentServers::Slots));
+}
+
+void TestSettingsModel::recentKeepsTen() {
+    RecentServers recent;
+    for (int i = 0; i < 12; ++i)
+        recent.add(QString::number(i), QStringLiteral("h"), QStringLiteral("1"));
+    QCOMPARE(recent.entries().size(), RecentServers::Slots);
+    QCOMPARE(recent.at(0).description, QStringLiteral("11"));
+    QCOMPARE(recent.at(9).description, QStringLiteral("2"));
+    recent.add(QStringLiteral("2"), QStringLiteral("h"), QStringLiteral("1"));
+    QCOMPARE(recent.at(0).description, QStringLiteral("2"));
+    QCOMPARE(recent.at(9).description, QStringLiteral("3"));
+    recent.clear();
+    QCOMPARE(recent.entries().size(), RecentServers::Slots);
+    for (int i = 0; i < RecentServers::Slots; ++i)
+        QVERIFY(recent.isEmpty(i));
+}
+
+void TestSettingsModel::recentLoad() {
+    RecentServers recent;
+    recent.add(QStringLiteral("stale"), QStringLiteral("s"), QStringLiteral("1"));
+    recent.load(parsed(QStringLiteral("[SERVERS]\nRecent0=Libera\nrecenthost0=irc.libera.chat\n"
+                                      "recentport0=6667\nrecent2=Bare\n"
+                                      "recenthost3=orphan\nrecent4=\n")));
+    QCOMPARE(recent.entries()[0], entry("Libera", "irc.libera.chat", "6667"));
+    QVERIFY(recent.isEmpty(1));
+    QCOMPARE(recent.entries()[2], entry("Bare", "empty", "empty"));
+    QVERIFY(recent.isEmpty(3));
+    QVERIFY(recent.isEmpty(4));
+}
+
+void TestSettingsModel::recentSaveSkipsEmptySlots() {
+    IniFile ini = parsed(QStringLiteral("[servers]\nrecent0=Old0\nrecenthost0=o0\nrecentport0=1\n"
+                                        "recent3=Old3\nrecenthost3=o3\nrecentport3=3\n"));
+    Settings s;
+    loadSettings(ini, s);
+    s.recent.clear();
+    s.recent.add(QStringLiteral("New"), QStringLiteral("n"), QStringLiteral("9"));
+    saveSettings(ini, s);
+
+    const Settings back = loaded(ini.toText());
+    QCOMPARE(back.recent.entries()[0], entry("New", "n", "9"));
+    QCOMPARE(back.recent.entries()[3], entry("Old3", "o3", "3"));
+    QVERIFY(!ini.contains(QStringLiteral("servers"), QStringLiteral("recent1")));
+}
+
+void TestSettingsModel::chooseProgramFolder_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<bool>("iniBesideProgram");
+    QTest::addColumn<QString>("expected"); // "EXE/" and "DATA/" stand for the fixture folders
+    auto row = [](const char* name, const char* option, const char* variable, bool ini,
+                  const char* expected) {
+        QTest::newRow(name) << QString(option) << QString(variable) << ini << QString(expected);
+    };
+    row("option wins", "/opt/a", "/opt/b", true, "/opt/a/");
+    row("variable next", "", "/opt/b/", true, "/opt/b/");
+    row("program folder with ini", "", "", true, "EXE/");
+    row("program folder without ini", "", "", false, "DATA/zephlinirc/");
+    row("messy path cleaned", "/opt//a/../c", "", false, "/opt/c/");
+    row("filesystem root", "/", "", false, "/");
+}
+
+void TestSettingsModel::chooseProgramFolder() {
+    QFETCH(QString, option);
+    QFETCH(QString, variable);
+    QFETCH(bool, iniBesideProgram);
+    QFETCH(QString, expected);
+    QTemporaryDir exe;
+    QTemporaryDir data;
+    if (iniBesideProgram) {
+        QFile ini(exe.filePath(QStringLiteral("zephlin.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+    }
+    // A folder named like the file does not count.
+    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("zephlin.ini")));
+    expected.replace(QStringLiteral("EXE/"), exe.path() + QLatin1Char('/'));
+    expected.replace(QStringLiteral("DATA/"), data.path() + QLatin1Char('/'));
+    const ProgramFolderChoice choice{option, variable, exe.path(), data.path()};
+    QCOMPARE(zephlin::chooseProgramFolder(choice), expected);
+    const ProgramFolderChoice dataAsProgram{QString(), QString(), data.path(), data.path()};
+    QCOMPARE(zephlin::chooseProgramFolder(dataAsProgram), data.path() + "/zephlinirc/");
+}
+
+void TestSettingsModel::prepareProgramFolder() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("new/home/"));
+    QVERIFY(zephlin::prepareProgramFolder(folder));
+    for (const QString& sub : programSubfolders())
+        QVERIFY2(QFileInfo(folder + sub).isDir(), qPrintable(sub));
+    QVERIFY(programSubfolders().contains(QStringLiteral("Received Files")));
+    QFile list(folder + QStringLiteral("zepsrvs.txt"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(list.readAll()), defaultServerListText());
+    list.close();
+
+    QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write("Mine\r\n");
+    list.close();
+    QVERIFY(zephlin::prepareProgramFolder(folder));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), QByteArray("Mine\r\n"));
+
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!zephlin::prepareProgramFolder(blocker.fileName() + QStringLiteral("/sub")));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsModel)
+#include "tst_settings_model.moc"
