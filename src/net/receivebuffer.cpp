@@ -5,6 +5,15 @@
 namespace zephlin {
 
 void ReceiveBuffer::append(const char* data, qsizetype size) {
+    if (m_discarding) {
+        const void* lf = size > 0 ? std::memchr(data, '\n', size_t(size)) : nullptr;
+        if (!lf)
+            return;
+        const qsizetype skip = static_cast<const char*>(lf) - data + 1;
+        data += skip;
+        size -= skip;
+        m_discarding = false;
+    }
     if (size <= 0)
         return;
     // Reclaim consumed space only when it dominates, so lines are not moved
@@ -18,40 +27,20 @@ void ReceiveBuffer::append(const char* data, qsizetype size) {
 }
 
 void ReceiveBuffer::dropOversizedPartial() {
-    const char* begin = m_data.constData() + m_read;
-    const qsizetype pending = m_data.size() - m_read;
-    if (m_discarding) {
-        const void* lf = std::memchr(begin, '\n', size_t(pending));
-        if (!lf) {
-            clear();
-            m_discarding = true;
-            return;
-        }
-        m_read += static_cast<const char*>(lf) - begin + 1;
-        m_discarding = false;
-        m_scanned = 0;
-        dropOversizedPartial();
+    if (m_data.size() - m_read <= MaxLineBytes)
         return;
-    }
-    if (pending <= MaxLineBytes)
-        return;
-    // Only the last, unterminated piece can be oversized and dropped; complete
-    // lines before it are kept, so look for the last LF.
+    // Only the unterminated tail can be oversized; complete lines stay.
     const char* data = m_data.constData();
-    qsizetype lastLf = -1;
-    for (qsizetype i = m_data.size() - 1; i >= m_read; --i)
-        if (data[i] == '\n') {
-            lastLf = i;
-            break;
-        }
-    if (m_data.size() - (lastLf + 1) > MaxLineBytes) {
-        if (lastLf < m_read) {
-            clear();
-        } else {
-            m_data.truncate(lastLf + 1);
-        }
-        m_discarding = true;
-    }
+    qsizetype tailStart = m_data.size();
+    while (tailStart > m_read && data[tailStart - 1] != '\n')
+        --tailStart;
+    if (m_data.size() - tailStart <= MaxLineBytes)
+        return;
+    m_data.truncate(tailStart);
+    if (m_read >= m_data.size())
+        clear();
+    m_scanned = 0;
+    m_discarding = true;
 }
 
 bool ReceiveBuffer::takeLine(QByteArrayView& line) {
