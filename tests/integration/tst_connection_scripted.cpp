@@ -1,0 +1,260 @@
+// The connection against a scripted server: what real servers send rarely,
+// late or in odd shapes.
+#include "net/login.h"
+#include "support/connectionharness.h"
+#include "support/paths.h"
+#include "support/scriptedserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace zephlin;
+
+namespace {
+bool hasStatus(const RecordingFrontEnd& ui, const QString& text) {
+    return ui.statuses.contains(text);
+}
+} // namespace
+
+class TestConnectionScripted : public QObject {
+    Q_OBJECT
+private slots:
+    void logsInAndAnswersPing();
+    void errorLineDisconnectsWithReason();
+    void serverCloseCleansUp();
+    void refusedConnectReturnsToIdle();
+    void unknownHostIsReported();
+    void unusableAddressAddsHint();
+    void invalidPortListWarnsOnly();
+    void nicknameFallbackStopsBeforeTheStart();
+    void fallbackEndsWhenStartIsUnlisted();
+    void noMotdCompletesLoginOnce();
+    void starNoticesGoToTheServerView();
+    void welcomeTranscriptsLogIn_data();
+    void welcomeTranscriptsLogIn();
+    void linesAfterDisconnectAreDropped();
+};
+
+void TestConnectionScripted::logsInAndAnswersPing() {
+    ScriptedServer server;
+    ConnectionHarness h;
+    h.settings.messages.invisible = true;
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    QCOMPARE(server.waitForLine(QStringLiteral("NICK")), QStringLiteral("NICK zeph"));
+    QCOMPARE(server.waitForLine(QStringLiteral("USER")),
+             QStringLiteral("USER tester empty empty :Zephlin Tester"));
+    server.sendLine(QStringLiteral("PING :irc.x"));
+    QCOMPARE(server.waitForLine(QStringLiteral("PONG")), QStringLiteral("PONG :irc.x"));
+    server.sendLine(QStringLiteral("ping :irc.y"));
+    server.sendWelcome(QStringLiteral("zeph"));
+    QTRY_VERIFY(hasStatus(h.ui, QStringLiteral("Ready.")));
+    QVERIFY(!server.receivedLines().contains(QStringLiteral("PONG :irc.y")));
+    QCOMPARE(server.waitForLine(QStringLiteral("MODE")), QStringLiteral("MODE zeph +i"));
+    QCOMPARE(server.waitForLine(QStringLiteral("AWAY")), QStringLiteral("AWAY"));
+    QVERIFY(hasStatus(h.ui, QStringLiteral("You are now zeph.")));
+    QCOMPARE(h.ui.nicknamePanel, QStringLiteral("Your Nickname is: zeph"));
+    QVERIFY(h.connection->lagisontimer().isActive());
+    QCOMPARE(h.events.count(QStringLiteral("You Connecting to Server")), 1);
+    QCOMPARE(h.settings.recent.at(0).host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(h.connection->currentServerPort(), LoggedInPortMark + server.port());
+    QVERIFY(h.raw.serverLines.contains(QStringLiteral("PING :irc.x")));
+    QVERIFY(h.raw.userLines.contains(QStringLiteral("PONG :irc.x")));
+}
+
+void TestConnectionScripted::errorLineDisconnectsWithReason() {
+    ScriptedServer server;
+    ConnectionHarness h;
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    server.waitForLine(QStringLiteral("USER"));
+    server.sendLine(QStringLiteral("ERROR :Closing Link: zeph[127.0.0.1] (Killed (oper (go away)))"));
+    QTRY_COMPARE(h.connection->connectionState(), QStringLiteral("disconnected"));
+    QVERIFY(hasStatus(h.ui, QStringLiteral("(Killed (oper (go away)))")));
+    QCOMPARE(h.ui.lastStatus(), QStringLiteral("Disconnected."));
+    QVERIFY(server.waitForDisconnect());
+}
+
+void TestConnectionScripted::serverCloseCleansUp() {
+    ScriptedServer server;
+    ConnectionHarness h;
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    server.sendWelcome(QStringLiteral("zeph"));
+    QTRY_VERIFY(h.connection->isLoggedIn());
+    server.closeClient();
+    QTRY_COMPARE(h.connection->connectionState(), QStringLiteral("disconnected"));
+    QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{true, false}));
+    QCOMPARE(h.ui.lastStatus(), QStringLiteral("Disconnected."));
+    QVERIFY(!h.connection->lagisontimer().isActive());
+    QVERIFY(!h.connection->ident().isListening());
+    QCOMPARE(h.teardown.calls,
+             (QStringList{"offers", "dcc", "fileserver", "chats"}));
+    QCOMPARE(h.ui.pickerTopSelected, 1);
+    QVERIFY(h.ui.serverMessages.isEmpty());
+    QCOMPARE(h.events.count(QStringLiteral("you disconnecting from server")), 1);
+}
+
+void TestConnectionScripted::refusedConnectReturnsToIdle() {
+    ConnectionHarness h;
+    h.connectTo(ScriptedServer::refusingPort());
+    QTRY_VERIFY(hasStatus(h.ui, QStringLiteral("Error 10061 (Connection refused) connecting")));
+    QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{true, false}));
+    QVERIFY(h.connection->connectionState() != QLatin1String("connected"));
+    // Not the full clean-up: nothing was up to tear down.
+    QCOMPARE(h.events.count(QStringLiteral("you disconnecting from server")), 0);
+}
+
+void TestConnectionScripted::unknownHostIsReported() {
+    ConnectionHarness h;
+    h.connectTo(6667, QStringLiteral("irc.nowhere.invalid"));
+    QCOMPARE(h.ui.lastStatus(), QStringLiteral("Looking up Test - Local..."));
+    QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{false, true}));
+    QTRY_VERIFY(hasStatus(
+        h.ui, QStringLiteral("Can't find irc.nowhere.invalid. Check Server Info and try again.")));
+    QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{true, false}));
+}
+
+void TestConnectionScripted::unusableAddressAddsHint() {
+    ConnectionHarness h;
+    h.resolver.addresses.insert(QStringLiteral("irc.zero"), QStringLiteral("0.0.0.0"));
+    h.connectTo(6667, QStringLiteral("irc.zero"));
+    QTRY_VERIFY(hasStatus(
+        h.ui, QStringLiteral("Can't Connect: irc.zero is not available (check spelling of HOST).")));
+    const qsizetype hint = h.ui.statuses.size() - 1;
+    QCOMPARE(h.ui.statuses.at(hint - 1),
+             QStringLiteral("Error 10049 (Can't assign requested address) connecting"));
+    QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{true, false}));
+}
+
+void TestConnectionScripted::invalidPortListWarnsOnly() {
+    ConnectionHarness h;
+    h.connection->connectToServer(QStringLiteral("x"), QStringLiteral("127.0.0.1"),
+                                  QStringLiteral("6667;6668"));
+    QCOMPARE(h.ui.messages.size(), 1);
+    QCOMPARE(h.ui.messages.first().text,
+             QStringLiteral("You have specified an invalid Port: 6667;6668"));
+    QVERIFY(h.ui.statuses.isEmpty());
+    QVERIFY(h.resolver.asked.isEmpty());
+}
+
+void TestConnectionScripted::nicknameFallbackStopsBeforeTheStart() {
+    ScriptedServer server;
+    ConnectionHarness h({"a", "b", "c"}, QStringLiteral("b"));
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    QCOMPARE(server.waitForLine(QStringLiteral("NICK")), QStringLiteral("NICK b"));
+    for (const QString& refused : {QStringLiteral("b"), QStringLiteral("c")}) {
+        server.sendLine(QStringLiteral(":irc.x 433 * %1 :Nickname is already in use").arg(refused));
+        const QString next = refused == QLatin1String("b") ? QStringLiteral("c") : QStringLiteral("a");
+        QCOMPARE(server.waitForLine(QStringLiteral("NICK ") + next), QStringLiteral("NICK ") + next);
+        QVERIFY(hasStatus(h.ui, refused + QStringLiteral(" is already in use, trying ") + next +
+                                    QStringLiteral(" instead...")));
+    }
+    server.sendLine(QStringLiteral(":irc.x 433 * a :Nickname is already in use"));
+    QTRY_COMPARE(h.connection->connectionState(), QStringLiteral("disconnected"));
+    QVERIFY(hasStatus(h.ui, QStringLiteral("All your Nicknames are in use by other users.  "
+                                           "Please create a new Nickname.")));
+    QCOMPARE(server.receivedLines().filter(QStringLiteral("NICK b")).size(), 1);
+}
+
+void TestConnectionScripted::fallbackEndsWhenStartIsUnlisted() {
+    ScriptedServer server;
+    ConnectionHarness h({"a", "b"}, QStringLiteral("Yournick"));
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    server.waitForLine(QStringLiteral("USER"));
+    for (const QString& refused : {"Yournick", "a", "b"})
+        server.sendLine(QStringLiteral(":irc.x 433 * %1 :in use").arg(refused));
+    QTRY_COMPARE(h.connection->connectionState(), QStringLiteral("disconnected"));
+    QCOMPARE(server.receivedLines().filter(QRegularExpression("^NICK ")),
+             (QStringList{"NICK Yournick", "NICK a", "NICK b"}));
+}
+
+void TestConnectionScripted::noMotdCompletesLoginOnce() {
+    ScriptedServer server;
+    ConnectionHarness h;
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    server.sendLine(QStringLiteral(":irc.x 001 zeph :Welcome"));
+    server.sendLine(QStringLiteral(":irc.x 422 zeph :MOTD File is missing"));
+    server.sendLine(QStringLiteral(":irc.x 376 zeph :End of MOTD"));
+    server.sendLine(QStringLiteral(":irc.x 436 zeph :collision"));
+    QTRY_VERIFY(hasStatus(h.ui, QStringLiteral("Ready.")));
+    QTRY_COMPARE(h.ui.statuses.filter(QStringLiteral("ERROR: Server has no MOTD.")).size(), 2);
+    QCOMPARE(h.ui.statuses.count(QStringLiteral("Ready.")), 1);
+    QCOMPARE(h.events.count(QStringLiteral("You Connecting to Server")), 1);
+    QCOMPARE(server.receivedLines().filter(QStringLiteral("AWAY")).size(), 1);
+}
+
+void TestConnectionScripted::starNoticesGoToTheServerView() {
+    ScriptedServer server;
+    ConnectionHarness h;
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    server.sendLine(QStringLiteral(":irc.x NOTICE * :*** Looking up your hostname..."));
+    server.sendLine(QStringLiteral(":irc.x NOTICE AUTH :*** Checking Ident"));
+    server.sendLine(QStringLiteral(":irc.x 001 zeph2 :Welcome zeph2"));
+    server.sendLine(QStringLiteral(":irc.x 376 zeph2 :End of MOTD"));
+    QTRY_VERIFY(hasStatus(h.ui, QStringLiteral("Ready.")));
+    QCOMPARE(h.ui.serverMessages.mid(0, 2),
+             (QStringList{"*** Looking up your hostname...", "*** Checking Ident"}));
+    QCOMPARE(h.connection->defaultNick(), QStringLiteral("zeph2"));
+    QVERIFY(!hasStatus(h.ui, QStringLiteral("You are now *.")));
+}
+
+void TestConnectionScripted::welcomeTranscriptsLogIn_data() {
+    QTest::addColumn<QString>("path");
+    const QDir dir(corpusDir() + QStringLiteral("/transcripts"));
+    const QStringList files = dir.entryList({QStringLiteral("*_welcome.irc")}, QDir::Files);
+    QVERIFY2(files.size() >= 3, qPrintable("no transcripts in " + dir.path()));
+    for (const QString& file : files)
+        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+}
+
+void TestConnectionScripted::welcomeTranscriptsLogIn() {
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray transcript = file.readAll();
+    QString welcomeNick;
+    for (const QByteArray& line : transcript.split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() > 2 && words[1] == "001")
+            welcomeNick = QString::fromUtf8(words[2]);
+    }
+    QVERIFY(!welcomeNick.isEmpty());
+
+    ScriptedServer server;
+    ConnectionHarness h;
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    server.send(transcript);
+    QTRY_VERIFY(hasStatus(h.ui, QStringLiteral("Ready.")));
+    QCOMPARE(h.connection->defaultNick(), welcomeNick);
+    QCOMPARE(h.ui.nicknamePanel, QStringLiteral("Your Nickname is: ") + welcomeNick);
+    QVERIFY(!h.ui.serverMessages.isEmpty());
+    QVERIFY(server.waitForLine(QStringLiteral("MODE ") + welcomeNick).size() > 0);
+}
+
+void TestConnectionScripted::linesAfterDisconnectAreDropped() {
+    ScriptedServer server;
+    ConnectionHarness h;
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    server.sendWelcome(QStringLiteral("zeph"));
+    QTRY_VERIFY(h.connection->isLoggedIn());
+    h.settings.messages.quitEnabled = true;
+    h.settings.messages.quit = QStringLiteral("\\\\bbye");
+    h.connection->connectbuttondisconnectClick();
+    QCOMPARE(server.waitForLine(QStringLiteral("QUIT")), QStringLiteral("QUIT :\x02" "bye"));
+    h.connection->sendLine(QStringLiteral("PRIVMSG #x :late"));
+    QVERIFY(server.waitForDisconnect());
+    QVERIFY(!server.receivedLines().contains(QStringLiteral("PRIVMSG #x :late")));
+    QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{true, false}));
+}
+
+QTEST_GUILESS_MAIN(TestConnectionScripted)
+#include "tst_connection_scripted.moc"
