@@ -45,7 +45,7 @@ bool Application::start(const QString& executableDir) {
     services.settings = &m_settings;
     services.servers = &m_servers;
     m_connection = std::make_unique<ServerConnection>(services);
-    if (m_commandLine.identPort > 0)
+    if (m_commandLine.identPort >= 0)
         m_connection->ident().setPort(quint16(m_commandLine.identPort));
     m_window->attach(m_connection.get());
     m_window->setCloseHandler([this] { shutdown(); });

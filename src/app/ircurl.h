@@ -18,7 +18,7 @@ std::optional<IrcUrl> parseIrcUrl(const QString& text);
 struct CommandLine {
     QString home;
     std::optional<IrcUrl> url;
-    int identPort = 0; // 0: the standard port
+    int identPort = -1; // -1: the standard port; 0: any free port
     QString error;     // set when the arguments can't be used
 };
 
