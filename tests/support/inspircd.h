@@ -1,0 +1,26 @@
+#pragma once
+
+#include "support/serverprocess.h"
+
+// Debian's InspIRCd (server name irc.inspircd.test) with room for many test clients from
+// one address. Like public servers it sends "NOTICE * :*** ..." before the login ends: its
+// host-name look-up asks a resolver on loopback where none listens, so registration takes
+// about a second and no query leaves the machine.
+class InspircdServer : public ServerProcess {
+public:
+    // Without a MOTD file the server answers the login with 422 instead of 376.
+    explicit InspircdServer(bool withMotd = true) : m_withMotd(withMotd) {}
+    ~InspircdServer() override { stop(); }
+
+    static QString serverName() { return QStringLiteral("irc.inspircd.test"); }
+
+protected:
+    QString program() const override { return QStringLiteral("inspircd"); }
+    QStringList arguments(const QString& configPath) const override;
+    QString writeConfig() override;
+    QString readyMarker() const override { return QStringLiteral("is now running as"); }
+    QString failureMarker() const override { return QStringLiteral("failed to bind"); }
+
+private:
+    bool m_withMotd;
+};

@@ -1,0 +1,37 @@
+#include "support/recorders.h"
+
+#include <algorithm>
+
+void RecordingFrontEnd::showMessage(zephlin::MessageKind kind, const QString& text) {
+    messages.append({kind, text});
+}
+
+bool RecordingFrontEnd::askYesNo(const QString& question) {
+    questions << question;
+    return answers.isEmpty() ? defaultAnswer : answers.dequeue();
+}
+
+void RecordingFrontEnd::setConnectButtons(bool connectEnabled, bool disconnectEnabled) {
+    buttonHistory.append({connectEnabled, disconnectEnabled});
+}
+
+void RecordingFrontEnd::clearServerMessages() {
+    serverMessages.clear();
+    ++serverMessageClears;
+}
+
+RecordingFrontEnd::Buttons RecordingFrontEnd::buttons() const {
+    return buttonHistory.isEmpty() ? Buttons{true, false} : buttonHistory.last();
+}
+
+QStringList RecordingChatEvents::names() const {
+    QStringList result;
+    for (const Event& e : events)
+        result << e.event;
+    return result;
+}
+
+int RecordingChatEvents::count(const QString& event) const {
+    return int(std::count_if(events.cbegin(), events.cend(),
+                             [&](const Event& e) { return e.event == event; }));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/chatevents.h"
+#include "core/frontend.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+// Stands in for the window: keeps what the core showed and answers its questions at once.
+class RecordingFrontEnd : public zephlin::FrontEnd {
+public:
+    struct Message {
+        zephlin::MessageKind kind;
+        QString text;
+    };
+    struct Buttons {
+        bool connectEnabled;
+        bool disconnectEnabled;
+        bool operator==(const Buttons&) const = default;
+    };
+
+    void setStatus(const QString& text) override { statuses << text; }
+    void showMessage(zephlin::MessageKind kind, const QString& text) override;
+    bool askYesNo(const QString& question) override;
+    void setConnectButtons(bool connectEnabled, bool disconnectEnabled) override;
+    void showNicknamePanel(const QString& text) override { nicknamePanel = text; }
+    void appendServerMessage(const QString& text) override { serverMessages << text; }
+    void clearServerMessages() override;
+    void setRawInputEnabled(bool enabled) override { rawInputEnabled = enabled; }
+    void setChannelListEnabled(bool enabled) override { channelListEnabled = enabled; }
+    void selectPickerTop() override { ++pickerTopSelected; }
+
+    QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.last(); }
+    // The latest button state; Connect on and Disconnect off until the core sets them.
+    Buttons buttons() const;
+
+    QStringList statuses;
+    QList<Message> messages;
+    // Answers given to askYesNo in turn; once empty, defaultAnswer.
+    QQueue<bool> answers;
+    bool defaultAnswer = true;
+    QStringList questions;
+    QList<Buttons> buttonHistory;
+    QString nicknamePanel;
+    QStringList serverMessages;
+    int serverMessageClears = 0;
+    bool rawInputEnabled = false;
+    bool channelListEnabled = false;
+    int pickerTopSelected = 0;
+};
+
+// Records every chat event raised, in order.
+class RecordingChatEvents : public zephlin::ChatEventSink {
+public:
+    struct Event {
+        zephlin::Tpickeritem* chat;
+        QString event;
+        QStringList args;
+    };
+
+    void fireChatEvent(zephlin::Tpickeritem* chat, const QString& event,
+                       const QStringList& args = {}) override {
+        events.append({chat, event, args});
+    }
+
+    QStringList names() const;
+    int count(const QString& event) const;
+
+    QList<Event> events;
+};
