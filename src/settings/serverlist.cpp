@@ -118,6 +118,17 @@ bool ServerList::save(const QString& path) const {
     return writeTextFile(path, toText());
 }
 
+// A node's text as one line reads it back: no line breaks, and no leading
+// blanks, which would count as levels.
+static QString storableText(QString text) {
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    qsizetype blanks = 0;
+    while (blanks < text.size() && (text[blanks] == u' ' || text[blanks] == u'\t'))
+        ++blanks;
+    return text.mid(blanks);
+}
+
 bool ServerList::parse(const QString& text) {
     m_root.reset();
     m_selected = nullptr;
@@ -128,7 +139,7 @@ bool ServerList::parse(const QString& text) {
         if (row.endsWith(QLatin1Char('\r'))) row.chop(1);
         if (row.trimmed().isEmpty()) continue;
         const int level = leadingLevels(row);
-        const QString nodeText = row.mid(level);
+        const QString nodeText = storableText(row.mid(level));
         if (!haveRoot) {
             root->text = nodeText;
             lastAt = {root.get()};
@@ -150,10 +161,8 @@ bool ServerList::parse(const QString& text) {
 QString ServerList::toText() const {
     QString text;
     walk(m_root.get(), [&text](ServerNode* node) {
-        QString nodeText = node->text;
-        nodeText.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        nodeText.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        text += QString(node->level(), QLatin1Char('\t')) + nodeText + QLatin1String("\r\n");
+        text += QString(node->level(), QLatin1Char('\t')) + storableText(node->text) +
+                QLatin1String("\r\n");
         return true;
     });
     return text;

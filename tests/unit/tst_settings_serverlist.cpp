@@ -81,6 +81,9 @@ void TestServerList::parseAndWrite_data() {
     row("indented first line is the root", "\t\tR\n\tA\n", "R\r\n\tA\r\n", {37, 29});
     row("second top-level line goes below the root", "R\nX\n\tY\n", "R\r\n\tX\r\n\t\tY\r\n",
         {37, 30, 29});
+    // A stray CR must not turn into a blank that reads back as one more level.
+    row("stray CR inside a line", "R\n\tA\n \r B\n\tC\n", "R\r\n\tA\r\n\tB\r\n\tC\r\n",
+        {37, 29, 29, 29});
 }
 
 void TestServerList::parseAndWrite() {
@@ -91,6 +94,9 @@ void TestServerList::parseAndWrite() {
     QVERIFY(list.parse(text));
     QCOMPARE(list.toText(), written);
     QCOMPARE(iconsInOrder(list), icons);
+    ServerList reread;
+    QVERIFY(reread.parse(written));
+    QCOMPARE(reread.toText(), written);
 }
 
 void TestServerList::unreadableFileGivesBlankTree_data() {

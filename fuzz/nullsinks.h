@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/chatevents.h"
+#include "core/frontend.h"
+#include "net/connectionhooks.h"
+#include "net/hostresolver.h"
+
+// Sinks that take everything and show nothing, for fuzzing and benchmarks.
+struct NullFrontEnd : zephlin::FrontEnd {
+    void setStatus(const QString&) override {}
+    void showMessage(zephlin::MessageKind, const QString&) override {}
+    bool askYesNo(const QString&) override { return false; }
+    void setConnectButtons(bool, bool) override {}
+    void showNicknamePanel(const QString&) override {}
+    void appendServerMessage(const QString&) override {}
+    void clearServerMessages() override {}
+    void setRawInputEnabled(bool) override {}
+    void setChannelListEnabled(bool) override {}
+    void selectPickerTop() override {}
+};
+
+struct NullChatEvents : zephlin::ChatEventSink {
+    void fireChatEvent(zephlin::Tpickeritem*, const QString&, const QStringList&) override {}
+};
+
+struct NullRawData : zephlin::RawDataSink {
+    void rawLine(const QString&, zephlin::RawTag) override {}
+    void clearRawView() override {}
+    void endRawLog() override {}
+};
+
+struct NullTeardown : zephlin::ConnectionTeardown {
+    void clearDccOfferQueues() override {}
+    void freeDccChatsAndTransfers() override {}
+    void switchFileServerOff() override {}
+    void removeAllChats() override {}
+};
+
+struct NoResolver : zephlin::HostResolver {
+    void lookup(const QString&, QObject*, Callback done) override {
+        done({11001, QString()});
+    }
+};
