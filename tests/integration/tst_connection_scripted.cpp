@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace zephlin;
@@ -35,6 +37,8 @@ private slots:
     void welcomeTranscriptsLogIn_data();
     void welcomeTranscriptsLogIn();
     void linesAfterDisconnectAreDropped();
+    void nicknameRefusedAfterLogin();
+    void identAnswersAndWarnsOnceWhenPortTaken();
 };
 
 void TestConnectionScripted::logsInAndAnswersPing() {
@@ -254,6 +258,53 @@ void TestConnectionScripted::linesAfterDisconnectAreDropped() {
     QVERIFY(server.waitForDisconnect());
     QVERIFY(!server.receivedLines().contains(QStringLiteral("PRIVMSG #x :late")));
     QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{true, false}));
+}
+
+void TestConnectionScripted::nicknameRefusedAfterLogin() {
+    ScriptedServer server;
+    ConnectionHarness h({"zeph", "zeph2"}, QStringLiteral("zeph"));
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    server.sendWelcome(QStringLiteral("zeph"));
+    QTRY_VERIFY(h.connection->isLoggedIn());
+    server.clearReceived();
+    server.sendLine(QStringLiteral(":irc.scripted.test 433 zeph other :Nickname is already in use"));
+    QTRY_VERIFY(hasStatus(h.ui, QStringLiteral("ERROR: other is already in use.")));
+    QCOMPARE(h.connection->defaultNick(), QStringLiteral("zeph"));
+    QVERIFY(server.receivedLines().filter(QStringLiteral("NICK")).isEmpty());
+    QVERIFY(h.connection->isConnected());
+}
+
+void TestConnectionScripted::identAnswersAndWarnsOnceWhenPortTaken() {
+    ScriptedServer server;
+    ConnectionHarness h;
+    h.settings.user.identd = QStringLiteral(" zid ");
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    QTRY_VERIFY(h.connection->ident().isListening());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, h.connection->ident().listeningPort());
+    QVERIFY(client.waitForConnected(3000));
+    client.write("113 , 6667\r\n");
+    QTRY_VERIFY(client.canReadLine());
+    QCOMPARE(client.readLine(), QByteArray("113 , 6667 : USERID : UNIX : zid\r\n"));
+    QVERIFY(h.raw.serverLines.contains(QStringLiteral("113 , 6667")));
+    QVERIFY(h.raw.userLines.contains(QStringLiteral("113 , 6667 : USERID : UNIX : zid")));
+    h.connection->connectbuttondisconnectClick();
+
+    // Someone else holds the ident port: one status line, however often we connect.
+    QTcpServer squatter;
+    QVERIFY(squatter.listen(QHostAddress::Any, 0));
+    h.connection->ident().setPort(squatter.serverPort());
+    const QString warning = QStringLiteral("Ident server not started: port %1 is not available.")
+                                .arg(squatter.serverPort());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        h.connectTo(server.port());
+        QTRY_COMPARE(server.connectionCount(), 1 + attempt);
+        QTRY_VERIFY(h.connection->isConnected());
+        h.connection->connectbuttondisconnectClick();
+    }
+    QCOMPARE(h.ui.statuses.count(warning), 1);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionScripted)
