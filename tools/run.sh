@@ -89,6 +89,8 @@ if ! $server_given && ! listening; then
     start_ngircd
     echo "Started ngircd on 127.0.0.1:$LOCAL_PORT (PID $ngircd_pid); it stops with the client."
 fi
+# With no server given, the client goes to the local one.
+$server_given || set -- "$@" "irc://127.0.0.1:$LOCAL_PORT"
 
 # SIGTERM is the client's orderly shutdown (QUIT sent, settings saved); pass signals on
 # as that and stay until it is done, so the EXIT trap stops ngircd afterwards.

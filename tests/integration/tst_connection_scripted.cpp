@@ -170,7 +170,7 @@ void TestConnectionScripted::fallbackEndsWhenStartIsUnlisted() {
     h.connectTo(server.port());
     QVERIFY(server.waitForClient());
     server.waitForLine(QStringLiteral("USER"));
-    for (const QString& refused : {"Yournick", "a", "b"})
+    for (const char* refused : {"Yournick", "a", "b"})
         server.sendLine(QStringLiteral(":irc.x 433 * %1 :in use").arg(refused));
     QTRY_COMPARE(h.connection->connectionState(), QStringLiteral("disconnected"));
     QCOMPARE(server.receivedLines().filter(QRegularExpression("^NICK ")),
