@@ -2,9 +2,6 @@
 // only splits the same bytes at LF.
 #include "../fuzz/nullsinks.h"
 
-#include "net/serverconnection.h"
-#include "settings/serverlist.h"
-#include "settings/settings.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -61,16 +58,8 @@ void BM_SplitAtLfOnly(benchmark::State& state) {
 }
 
 void BM_ReceivePath(benchmark::State& state) {
-    NullFrontEnd ui;
-    NullChatEvents events;
-    NullRawData raw;
-    NullTeardown teardown;
-    NoResolver resolver;
-    zephlin::Settings settings;
-    zephlin::ServerList servers;
-    zephlin::ConnectionServices services{&ui,       &events,    &raw,    &teardown,
-                                         &resolver, &settings, &servers};
-    zephlin::ServerConnection connection(services);
+    NullConnectionServices null;
+    zephlin::ServerConnection connection(null.services());
     CountingDispatcher dispatcher;
     connection.setDispatcher(&dispatcher);
     connection.learnServerPrefix(QStringLiteral(":irc.example.net"));

@@ -2,9 +2,6 @@
 // server-message dispatcher with its login rules.
 #include "nullsinks.h"
 
-#include "net/serverconnection.h"
-#include "settings/serverlist.h"
-#include "settings/settings.h"
 
 #include <QCoreApplication>
 
@@ -12,20 +9,12 @@
 
 namespace {
 struct Harness {
-    NullFrontEnd ui;
-    NullChatEvents events;
-    NullRawData raw;
-    NullTeardown teardown;
-    NoResolver resolver;
-    zephlin::Settings settings;
-    zephlin::ServerList servers;
+    NullConnectionServices null;
     zephlin::ServerConnection* connection = nullptr;
 
     Harness() {
-        settings.user.nicks = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-        zephlin::ConnectionServices services{&ui,       &events,    &raw,    &teardown,
-                                             &resolver, &settings, &servers};
-        connection = new zephlin::ServerConnection(services);
+        null.settings.user.nicks = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        connection = new zephlin::ServerConnection(null.services());
         connection->setYield([] {});
     }
 };

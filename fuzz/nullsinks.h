@@ -4,6 +4,9 @@
 #include "core/frontend.h"
 #include "net/connectionhooks.h"
 #include "net/hostresolver.h"
+#include "net/serverconnection.h"
+#include "settings/serverlist.h"
+#include "settings/settings.h"
 
 // Sinks that take everything and show nothing, for fuzzing and benchmarks.
 struct NullFrontEnd : zephlin::FrontEnd {
@@ -39,5 +42,20 @@ struct NullTeardown : zephlin::ConnectionTeardown {
 struct NoResolver : zephlin::HostResolver {
     void lookup(const QString&, QObject*, Callback done) override {
         done({11001, QString()});
+    }
+};
+
+// Everything a server connection needs, answering nothing.
+struct NullConnectionServices {
+    NullFrontEnd ui;
+    NullChatEvents events;
+    NullRawData raw;
+    NullTeardown teardown;
+    NoResolver resolver;
+    zephlin::Settings settings;
+    zephlin::ServerList servers;
+
+    zephlin::ConnectionServices services() {
+        return {&ui, &events, &raw, &teardown, &resolver, &settings, &servers};
     }
 };
