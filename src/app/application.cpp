@@ -36,10 +36,11 @@ bool Application::start(const QString& executableDir) {
     const bool serversRead = m_servers.load(m_folder + ServerListName, m_settings.serverlistbookmark);
 
     m_window = std::make_unique<MainWindow>(m_settings, m_servers);
+    m_raw = std::make_unique<RawDataFacility>(*m_window, m_folder);
     ConnectionServices services;
     services.ui = m_window.get();
     services.events = &m_scripts;
-    services.raw = &m_raw;
+    services.raw = m_raw.get();
     services.teardown = this;
     services.resolver = &m_resolver;
     services.settings = &m_settings;
@@ -48,6 +49,8 @@ bool Application::start(const QString& executableDir) {
     if (m_commandLine.identPort >= 0)
         m_connection->ident().setPort(quint16(m_commandLine.identPort));
     m_window->attach(m_connection.get());
+    m_raw->setSender([this](const QString& line) { m_connection->sendLine(line); });
+    m_window->attachRawData(m_raw.get());
     m_window->setCloseHandler([this] { shutdown(); });
 
     m_window->setStatus(QStringLiteral("Welcome to ZephlinIRC!"));

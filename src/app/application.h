@@ -43,7 +43,7 @@ private:
     Settings m_settings;
     ServerList m_servers;
     ScriptEngine m_scripts;
-    RawData m_raw;
+    std::unique_ptr<RawDataFacility> m_raw;
     ChatRegistry m_chats;
     DccHub m_dcc;
     SystemHostResolver m_resolver;

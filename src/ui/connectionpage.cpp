@@ -1,28 +1,23 @@
 #include "ui/connectionpage.h"
 
 #include "net/serverconnection.h"
-#include "settings/serverlist.h"
 #include "settings/settings.h"
+#include "ui/rawdatapage.h"
+#include "ui/serverpanel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTreeWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace zephlin {
 
 namespace {
-// Tree items keep the model node they show.
-constexpr int NodeRole = Qt::UserRole + 1;
-
 QLineEdit* boundLineEdit(const QString& name, QString& field, QWidget* parent) {
     auto* edit = new QLineEdit(field, parent);
     edit->setObjectName(name);
@@ -42,65 +37,27 @@ QCheckBox* boundCheckBox(const QString& name, const QString& caption, bool& fiel
 } // namespace
 
 ConnectionPage::ConnectionPage(Settings& settings, ServerList& servers, QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_servers(servers) {
+    : QWidget(parent), m_settings(settings) {
     setObjectName(QStringLiteral("settingspanel"));
     auto* columns = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    left->addWidget(buildServerBox(), 1);
+    auto* serverBox = new QGroupBox(QStringLiteral("Servers"), this);
+    auto* serverLayout = new QVBoxLayout(serverBox);
+    m_serverPanel = new ServerPanel(settings, servers, serverBox);
+    serverLayout->addWidget(m_serverPanel);
     auto* right = new QVBoxLayout;
     right->addWidget(buildIdentityBox());
     right->addWidget(buildMessagesBox());
-    auto* motdBox = new QGroupBox(QStringLiteral("Message of the Day"), this);
-    auto* motdLayout = new QVBoxLayout(motdBox);
-    m_motd = new QPlainTextEdit(motdBox);
-    m_motd->setObjectName(QStringLiteral("motdview"));
-    m_motd->setReadOnly(true);
-    m_motd->setMaximumBlockCount(5000);
-    motdLayout->addWidget(m_motd);
-    right->addWidget(motdBox, 1);
-    columns->addLayout(left, 1);
+    right->addWidget(buildServerInfoTabs(), 1);
+    columns->addWidget(serverBox, 1);
     columns->addLayout(right, 2);
-    fillTree();
 }
 
-void ConnectionPage::attach(ServerConnection* connection) { m_connection = connection; }
-
-QWidget* ConnectionPage::buildServerBox() {
-    auto* box = new QGroupBox(QStringLiteral("Servers"), this);
-    auto* layout = new QVBoxLayout(box);
-    m_servertree = new QTreeWidget(box);
-    m_servertree->setObjectName(QStringLiteral("servertree"));
-    m_servertree->setHeaderHidden(true);
-    connect(m_servertree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) {
-                if (item)
-                    m_servers.select(static_cast<ServerNode*>(
-                        item->data(0, NodeRole).value<void*>()));
-            });
-    connect(m_servertree, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (m_connection && m_connect->isEnabled())
-            m_connection->connectbuttonconnectClick();
-    });
-    layout->addWidget(m_servertree, 1);
-    auto* buttons = new QHBoxLayout;
-    m_connect = new QPushButton(QStringLiteral("Connect to Server"), box);
-    m_connect->setObjectName(QStringLiteral("connectbuttonconnect"));
-    m_disconnect = new QPushButton(QStringLiteral("Disconnect"), box);
-    m_disconnect->setObjectName(QStringLiteral("connectbuttondisconnect"));
-    m_disconnect->setEnabled(false);
-    connect(m_connect, &QPushButton::clicked, this, [this] {
-        if (m_connection)
-            m_connection->connectbuttonconnectClick();
-    });
-    connect(m_disconnect, &QPushButton::clicked, this, [this] {
-        if (m_connection)
-            m_connection->connectbuttondisconnectClick();
-    });
-    buttons->addWidget(m_connect);
-    buttons->addWidget(m_disconnect);
-    layout->addLayout(buttons);
-    return box;
+void ConnectionPage::attach(ServerConnection* connection, FrontEnd* frontEnd) {
+    m_connection = connection;
+    m_serverPanel->attach(connection, frontEnd);
 }
+
+void ConnectionPage::attachRawData(RawDataFacility* facility) { m_rawDataPage->attach(facility); }
 
 QWidget* ConnectionPage::buildIdentityBox() {
     auto* box = new QGroupBox(QStringLiteral("Identity"), this);
@@ -143,37 +100,24 @@ QWidget* ConnectionPage::buildMessagesBox() {
     return box;
 }
 
-void ConnectionPage::fillTree() {
-    m_servertree->clear();
-    if (m_servers.isEmpty())
-        return;
-    auto* rootItem = new QTreeWidgetItem(m_servertree, {m_servers.root()->text});
-    rootItem->setData(0, NodeRole, QVariant::fromValue<void*>(m_servers.root()));
-    addTreeItems(rootItem, m_servers.root());
-    rootItem->setExpanded(true);
-    ServerNode* selected = m_servers.selected();
-    for (QTreeWidgetItemIterator it(m_servertree); *it; ++it)
-        if ((*it)->data(0, NodeRole).value<void*>() == selected) {
-            m_servertree->setCurrentItem(*it);
-            break;
-        }
-}
-
-void ConnectionPage::addTreeItems(QTreeWidgetItem* parentItem, const ServerNode* node) {
-    for (const auto& child : node->children) {
-        auto* item = new QTreeWidgetItem(parentItem, {child->text});
-        item->setData(0, NodeRole, QVariant::fromValue<void*>(child.get()));
-        addTreeItems(item, child.get());
-        item->setExpanded(child->icon == IconFolderExpanded || child->icon == IconFolderCollapsed);
-    }
+QWidget* ConnectionPage::buildServerInfoTabs() {
+    m_serverInfo = new QTabWidget(this);
+    m_serverInfo->setObjectName(QStringLiteral("serverinfo"));
+    m_motd = new QPlainTextEdit(m_serverInfo);
+    m_motd->setObjectName(QStringLiteral("motdview"));
+    m_motd->setReadOnly(true);
+    m_motd->setMaximumBlockCount(5000);
+    m_serverInfo->addTab(m_motd, QStringLiteral("Message of the Day"));
+    m_rawDataPage = new RawDataPage(m_serverInfo);
+    m_serverInfo->addTab(m_rawDataPage, QStringLiteral("Raw Data"));
+    return m_serverInfo;
 }
 
 void ConnectionPage::setConnectButtons(bool connectEnabled, bool disconnectEnabled) {
-    m_connect->setEnabled(connectEnabled);
-    m_disconnect->setEnabled(disconnectEnabled);
-    m_connect->repaint();
-    m_disconnect->repaint();
+    m_serverPanel->setConnectButtons(connectEnabled, disconnectEnabled);
 }
+
+void ConnectionPage::setRawInputEnabled(bool enabled) { m_rawDataPage->setInputEnabled(enabled); }
 
 void ConnectionPage::appendServerMessage(const QString& text) { m_motd->appendPlainText(text); }
 

@@ -2,53 +2,55 @@
 
 #include <QWidget>
 
-class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTabWidget;
 
 namespace zephlin {
 
+class FrontEnd;
+class RawDataFacility;
+class RawDataPage;
 class ServerConnection;
 class ServerList;
-struct ServerNode;
+class ServerPanel;
 struct Settings;
 
-// The settings page that connects: the server tree, Connect and Disconnect,
-// the identity fields, the nickname list and the connect-time messages.
-// Every control writes straight into the settings model.
+// The settings page that connects: the server tree and its buttons, the
+// identity fields, the nickname list, the connect-time messages, and the
+// server's own pages (Message of the Day, Raw Data). Every control writes
+// straight into the settings model.
 class ConnectionPage : public QWidget {
     Q_OBJECT
 public:
     ConnectionPage(Settings& settings, ServerList& servers, QWidget* parent = nullptr);
-    void attach(ServerConnection* connection);
+    void attach(ServerConnection* connection, FrontEnd* frontEnd);
+    void attachRawData(RawDataFacility* facility);
 
+    ServerPanel* serverPanel() const { return m_serverPanel; }
+    RawDataPage* rawDataPage() const { return m_rawDataPage; }
     void setConnectButtons(bool connectEnabled, bool disconnectEnabled);
     void appendServerMessage(const QString& text);
     void clearServerMessages();
+    void setRawInputEnabled(bool enabled);
     void refreshNicknames();
 
 private:
-    QWidget* buildServerBox();
     QWidget* buildIdentityBox();
     QWidget* buildMessagesBox();
-    void fillTree();
-    void addTreeItems(QTreeWidgetItem* parentItem, const ServerNode* node);
+    QWidget* buildServerInfoTabs();
     void addNickname();
     void nicknameChosen();
 
     Settings& m_settings;
-    ServerList& m_servers;
     ServerConnection* m_connection = nullptr;
-    QTreeWidget* m_servertree = nullptr;
-    QPushButton* m_connect = nullptr;
-    QPushButton* m_disconnect = nullptr;
+    ServerPanel* m_serverPanel = nullptr;
     QListWidget* m_mynicklistbox = nullptr;
     QLineEdit* m_newNick = nullptr;
+    QTabWidget* m_serverInfo = nullptr;
     QPlainTextEdit* m_motd = nullptr;
+    RawDataPage* m_rawDataPage = nullptr;
 };
 
 } // namespace zephlin

@@ -70,7 +70,13 @@ MainWindow::MainWindow(Settings& settings, ServerList& servers, QWidget* parent)
     resize(900, 600);
 }
 
-void MainWindow::attach(ServerConnection* connection) { m_connectionPage->attach(connection); }
+void MainWindow::attach(ServerConnection* connection) {
+    m_connectionPage->attach(connection, this);
+}
+
+void MainWindow::attachRawData(RawDataFacility* facility) {
+    m_connectionPage->attachRawData(facility);
+}
 
 void MainWindow::buildPicker() {
     m_picker->addItems(HeaderRows);
@@ -112,8 +118,8 @@ void MainWindow::appendServerMessage(const QString& text) {
 
 void MainWindow::clearServerMessages() { m_connectionPage->clearServerMessages(); }
 
-void MainWindow::setRawInputEnabled(bool) {
-    // The raw input line comes with the raw data page.
+void MainWindow::setRawInputEnabled(bool enabled) {
+    m_connectionPage->setRawInputEnabled(enabled);
 }
 
 void MainWindow::setChannelListEnabled(bool) {

@@ -14,6 +14,7 @@ class QStackedWidget;
 namespace zephlin {
 
 class ConnectionPage;
+class RawDataFacility;
 class ServerConnection;
 class ServerList;
 struct Settings;
@@ -27,6 +28,7 @@ public:
 
     MainWindow(Settings& settings, ServerList& servers, QWidget* parent = nullptr);
     void attach(ServerConnection* connection);
+    void attachRawData(RawDataFacility* facility);
     // Runs when the window closes, before it goes.
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
     ConnectionPage* connectionPage() const { return m_connectionPage; }
