@@ -27,6 +27,7 @@ public:
     // The edit button or a right click: grants the permission and edits.
     void beginEdit();
     bool isDragging() const { return m_dragged != nullptr && m_dragging; }
+    bool isEditing() const { return state() == EditingState; }
     ScrollDirection scrollDirection() const { return m_scroll; }
 
 signals:
