@@ -99,6 +99,7 @@ void TestConnectionScripted::serverCloseCleansUp() {
     QCOMPARE(h.ui.pickerTopSelected, 1);
     QVERIFY(h.ui.serverMessages.isEmpty());
     QCOMPARE(h.events.count(QStringLiteral("you disconnecting from server")), 1);
+    QCOMPARE(h.raw.logEnds, 1);
 }
 
 void TestConnectionScripted::refusedConnectReturnsToIdle() {

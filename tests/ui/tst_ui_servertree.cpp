@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +57,7 @@ class TestUiServerTree : public QObject {
 private slots:
     void dragServerIntoFolderSavesAndReloads();
     void dropOntoOwnFolderDoesNothing();
+    void draggingNearTheEdgesScrolls();
     void editingNeedsThePermission();
     void deleteKeyAsksFirst();
     void buttonsFollowTheSelection();
@@ -100,6 +102,30 @@ void TestUiServerTree::dropOntoOwnFolderDoesNothing() {
     QCOMPARE(viewport->cursor().shape(), Qt::ForbiddenCursor);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
     QCOMPARE(f.h.servers.toText(), before);
+}
+
+void TestUiServerTree::draggingNearTheEdgesScrolls() {
+    PanelFixture f;
+    for (int i = 0; i < 40; ++i)
+        f.h.servers.addFolder(f.h.servers.root());
+    f.tree()->rebuild();
+    f.tree()->expandAll();
+    f.tree()->scrollToTop();
+    QWidget* viewport = f.tree()->viewport();
+    QScrollBar* bar = f.tree()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const QPoint from = f.centre(QStringLiteral("Srv 3"));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(0, 10));
+    QTest::mouseMove(viewport, QPoint(20, viewport->height() - 3));
+    QCOMPARE(f.tree()->scrollDirection(), ServerTreeView::ScrollDirection::Down);
+    QTRY_VERIFY(bar->value() > 0);
+    QTest::mouseMove(viewport, QPoint(20, 1));
+    QCOMPARE(f.tree()->scrollDirection(), ServerTreeView::ScrollDirection::Up);
+    QTRY_COMPARE(f.tree()->scrollDirection(), ServerTreeView::ScrollDirection::None);
+    QCOMPARE(bar->value(), 0);
+    QTest::mouseMove(viewport, viewport->rect().center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, viewport->rect().center());
 }
 
 void TestUiServerTree::editingNeedsThePermission() {
