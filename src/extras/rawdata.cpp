@@ -28,25 +28,6 @@ QString oneLine(QString text) {
 }
 } // namespace
 
-void RawInputHistory::add(const QString& text) {
-    if (m_entries.size() >= MaxEntries)
-        m_entries.removeFirst();
-    m_entries.append(text);
-    m_index = int(m_entries.size()) - 1;
-}
-
-std::optional<QString> RawInputHistory::up() {
-    if (m_index < 0 || m_index >= m_entries.size())
-        return std::nullopt;
-    return m_entries[m_index--];
-}
-
-QString RawInputHistory::down() {
-    if (m_index >= int(m_entries.size()) - 1)
-        return QString();
-    return m_entries[++m_index];
-}
-
 RawDataFacility::RawDataFacility(FrontEnd& ui, const QString& programFolder)
     : m_ui(ui), m_folder(programFolder) {}
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/linehistory.h"
 #include "net/connectionhooks.h"
 
 #include <QFile>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 namespace zephlin {
 
@@ -19,22 +19,6 @@ public:
     virtual void clearRawText() = 0;
     // The log toggle follows a log ended by a disconnect or shutdown.
     virtual void setLogToggle(bool on) = 0;
-};
-
-// The raw input's history: 99 entries at most, oldest first.
-class RawInputHistory {
-public:
-    static constexpr int MaxEntries = 99;
-    void add(const QString& text);
-    // Up: the entry at the index, then one further back; nothing at the start.
-    std::optional<QString> up();
-    // Down: one forward; an empty text past the last entry.
-    QString down();
-    const QStringList& entries() const { return m_entries; }
-
-private:
-    QStringList m_entries;
-    int m_index = -1;
 };
 
 // Every line the connection sends or receives, shown while "Show Raw Data"
@@ -52,7 +36,7 @@ public:
     bool isShown() const { return m_shown; }
     bool isLogging() const { return m_log.isOpen(); }
     QString logPath() const;
-    RawInputHistory& history() { return m_history; }
+    LineHistory& history() { return m_history; }
 
     void rawLine(const QString& text, RawTag tag) override;
     void clearRawView() override;
@@ -75,7 +59,7 @@ private:
     QString m_folder;
     RawDataView* m_view = nullptr;
     std::function<void(const QString&)> m_send;
-    RawInputHistory m_history;
+    LineHistory m_history;
     QFile m_log;
     bool m_shown = false;
 };

@@ -120,7 +120,7 @@ void TestRawData::unopenableLogStaysOff() {
 }
 
 void TestRawData::historyWalksBackAndForth() {
-    RawInputHistory history;
+    LineHistory history;
     QCOMPARE(history.up(), std::nullopt);
     QCOMPARE(history.down(), QString());
     for (const char* line : {"one", "two", "three"})
@@ -136,7 +136,7 @@ void TestRawData::historyWalksBackAndForth() {
 }
 
 void TestRawData::historyKeepsNinetyNine() {
-    RawInputHistory history;
+    LineHistory history;
     for (int i = 1; i <= 100; ++i)
         history.add(QString::number(i));
     QCOMPARE(history.entries().size(), 99);
