@@ -1,0 +1,117 @@
+#pragma once
+
+#include "chattext/chatlinks.h"
+#include "chattext/chattextactions.h"
+#include "chattext/chattextmodel.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+class QScrollBar;
+
+namespace zephlin {
+
+struct LoadedTheme;
+
+// The chat text view: lays out the chat's runs, paints them through one
+// shared back buffer, scrolls by rows, highlights links, selects and copies.
+class Tchattext : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString plainText READ plaintext)
+public:
+    static constexpr int ScrollBarWidth = 16;
+
+    explicit Tchattext(QWidget* parent = nullptr, ChatTextActions* actions = nullptr);
+    ~Tchattext() override;
+
+    void addline(int style, const QString& text);
+    void clear();
+
+    // A theme's look and picture; links act from now on. Its error lines are
+    // written into the view in the server style.
+    void applytheme(const LoadedTheme& loaded);
+    void applylook(const ChatLook& look, const QImage& tile = QImage());
+    QString themename() const { return m_themename; }
+    QString themeerrors() const { return m_themeerrors; }
+
+    // The theme editor's preview shows the sample conversation after each clear.
+    void setpreview(bool preview);
+    void setactions(ChatTextActions* actions);
+
+    // Brings the scroll state up to date now instead of before the next paint.
+    void refresh();
+
+    const ChatTextModel& model() const { return m_model; }
+    const VisibleRange& visible() const { return m_visible; }
+    bool following() const { return m_following; }
+    QScrollBar* scrollbar() const { return m_scrollbar; }
+    const ChatLink& link() const { return m_link; }
+    QString plaintext() const;
+
+signals:
+    // Right button in the preview: the colour under the pointer.
+    void colourSampled(QRgb colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    struct Selection {
+        bool active = false;
+        qsizetype anchor = -1;
+        int anchorx = 0;
+        qsizetype current = -1;
+        int currentx = 0;
+    };
+    using LinkAction = void (Tchattext::*)(Qt::MouseButton button);
+
+    void requestsync();
+    void sync();
+    void setscrollbarshown(bool shown);
+    void scrolled(int position);
+    void writesample();
+    void forgetpointer();
+    void sethighlight(const ChatLink& link);
+    QRect runsrect(qsizetype first, qsizetype last) const;
+    bool actonlink(Qt::MouseButton button);
+    void joinlink(Qt::MouseButton button);
+    void weblink(Qt::MouseButton button);
+    void wavlink(Qt::MouseButton button);
+    void nicklink(Qt::MouseButton button);
+    void sample(QPoint point);
+    void finishselection();
+
+    // Painting, in tchattextpaint.cpp.
+    void paintbackground(QPainter& painter, const QRect& rect);
+    void paintruns(QPainter& painter, const QRect& rect);
+    void paintrun(QPainter& painter, qsizetype index, qsizetype line, int y);
+    void paintselected(QPainter& painter, qsizetype index, const QString& text, int y);
+
+    ChatTextModel m_model;
+    ChatTextActions* m_actions = nullptr;
+    QScrollBar* m_scrollbar = nullptr;
+    QPixmap m_tile;
+    QPixmap m_stretched;
+    bool m_resized = true;
+    bool m_following = true;
+    bool m_syncpending = false;
+    bool m_linksenabled = false;
+    bool m_preview = false;
+    qsizetype m_toprow = 0;
+    VisibleRange m_visible;
+    QPoint m_pointer{-1, -1};
+    ChatLink m_link;
+    ChatLink m_highlight;
+    Selection m_selection;
+    QString m_themeerrors;
+    QString m_themename;
+};
+
+} // namespace zephlin

@@ -1,0 +1,303 @@
+// The chat text view under the offscreen platform: following, scrolling,
+// painting, selection, link clicks and the corner clear.
+#include "chattext/palette.h"
+#include "themes/themefile.h"
+#include "ui/chattext/tchattext.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zephlin;
+
+class TestUiChatText : public QObject {
+    Q_OBJECT
+private slots:
+    void followsNewLinesUntilScrolledUp();
+    void manyLinesCostOnePaint();
+    void resizeKeepsTheLastVisibleRun();
+    void rightClickInTheCornerClears();
+    void dragSelectsAndCopies();
+    void linkClicks_data();
+    void linkClicks();
+    void linksWaitForATheme();
+    void themeErrorsComeFirst();
+    void paintsTextAndBackgrounds_data();
+    void paintsTextAndBackgrounds();
+    void previewShowsTheSample();
+};
+
+namespace {
+struct RecordingActions : ChatTextActions {
+    QStringList calls;
+    bool answer = true;
+    void joinChannel(const QString& channel) override { calls << "join " + channel; }
+    void openWebLink(const QString& address) override { calls << "web " + address; }
+    void requestSound(const void*, const QString& nick, const QString& file) override {
+        calls << "sound " + nick + " " + file;
+    }
+    QString ownNick() const override { return QStringLiteral("Me"); }
+    void openPrivateChat(const QString& nick) override { calls << "private " + nick; }
+    bool askYesNo(const QString& question) override {
+        calls << "ask " + question;
+        return answer;
+    }
+    void startDccChat(const QString& nick) override { calls << "dcc " + nick; }
+};
+
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void addlines(Tchattext& view, int count, const QString& prefix = QStringLiteral("line")) {
+    for (int i = 0; i < count; ++i)
+        view.addline(StyleOther, prefix + QStringLiteral(" %1 of the chat").arg(i));
+}
+
+qsizetype runwith(const Tchattext& view, const QString& needle) {
+    for (qsizetype i = view.model().runcount() - 1; i >= 0; --i)
+        if (view.model().runtext(i).contains(needle)) return i;
+    return -1;
+}
+
+QPoint centre(const Tchattext& view, qsizetype run) {
+    const ChatTextModel& model = view.model();
+    const qsizetype row = model.rowofrun(run);
+    return {model.run(run).x + model.run(run).width / 2,
+            model.screeny(row, view.visible().toprow) + model.rowheight(row) / 2};
+}
+
+ChatLook plainlook() {
+    ChatLook look;
+    look.styles.fill(LineStyle{QStringLiteral("DejaVu Sans"), 10, qRgb(0, 0, 0)});
+    return look;
+}
+
+// A shown 600 x 400 view with a plain look.
+struct View {
+    Tchattext view;
+    explicit View(ChatTextActions* actions = nullptr) : view(nullptr, actions) {
+        view.resize(600, 400);
+        view.applylook(plainlook());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    }
+};
+} // namespace
+
+void TestUiChatText::followsNewLinesUntilScrolledUp() {
+    View fixture;
+    Tchattext& view = fixture.view;
+    addlines(view, 5);
+    view.refresh();
+    QVERIFY(view.scrollbar()->isHidden());
+    QCOMPARE(view.visible().toprow, 0);
+    addlines(view, 200);
+    view.refresh();
+    QVERIFY(!view.scrollbar()->isHidden());
+    QCOMPARE(view.model().margins().right, 585); // 995 of 588 pixels
+    QVERIFY(view.following());
+    QCOMPARE(view.visible().lastrun, view.model().runcount() - 1);
+    QCOMPARE(view.scrollbar()->value(), view.scrollbar()->maximum());
+
+    view.scrollbar()->setValue(10);
+    QVERIFY(!view.following());
+    const qsizetype first = view.visible().firstrun;
+    addlines(view, 50);
+    view.refresh();
+    QCOMPARE(view.visible().firstrun, first);
+    QCOMPARE(view.scrollbar()->value(), 10);
+
+    view.scrollbar()->setValue(view.scrollbar()->maximum());
+    QVERIFY(view.following());
+    addlines(view, 3, QStringLiteral("newest"));
+    view.refresh();
+    QCOMPARE(view.visible().lastrun, view.model().runcount() - 1);
+}
+
+void TestUiChatText::manyLinesCostOnePaint() {
+    View fixture;
+    PaintCounter counter;
+    fixture.view.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    addlines(fixture.view, 2000);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(counter.paints >= 1);
+    QVERIFY2(counter.paints <= 2, qPrintable(QString::number(counter.paints)));
+}
+
+void TestUiChatText::resizeKeepsTheLastVisibleRun() {
+    View fixture;
+    Tchattext& view = fixture.view;
+    addlines(view, 300);
+    view.refresh();
+    view.scrollbar()->setValue(100);
+    const qsizetype last = view.visible().lastrun;
+    view.resize(300, 250);
+    QCOMPARE(view.model().margins().right, 287);
+    QVERIFY(!view.following());
+    QCOMPARE(view.model().rowofrun(view.visible().lastrun), view.model().rowofrun(last));
+    QCOMPARE(view.scrollbar()->value(), view.visible().toprow);
+}
+
+void TestUiChatText::rightClickInTheCornerClears() {
+    View fixture;
+    Tchattext& view = fixture.view;
+    addlines(view, 300);
+    view.refresh();
+    // Outside the corner nothing happens.
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(view.width() - 40, view.height() - 5));
+    QVERIFY(view.model().runcount() > 0);
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(view.width() - 20, view.height() - 5));
+    QCOMPARE(view.model().runcount(), 0);
+    QVERIFY(view.scrollbar()->isHidden());
+    QCOMPARE(view.model().margins().right, 597);
+}
+
+void TestUiChatText::dragSelectsAndCopies() {
+    View fixture;
+    Tchattext& view = fixture.view;
+    view.addline(StyleOther, QStringLiteral("alpha beta"));
+    view.addline(StyleOther, QStringLiteral("gamma delta"));
+    view.refresh();
+    const QPoint from = centre(view, runwith(view, "alpha"));
+    const QPoint to = centre(view, runwith(view, "gamma"));
+    QGuiApplication::clipboard()->clear();
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(view.model().run(0).x + 1, from.y()));
+    QTest::mouseMove(&view, to + QPoint(view.model().run(2).width / 2 - 1, 0));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha beta\r\ngamma "));
+    // Dragging back above the start keeps to the anchor's run.
+    QTest::mousePress(&view, Qt::LeftButton, {}, centre(view, runwith(view, "delta")));
+    QTest::mouseMove(&view, from);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, from);
+    QVERIFY(QStringLiteral("delta").contains(QGuiApplication::clipboard()->text()));
+}
+
+void TestUiChatText::linkClicks_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("channel") << "join #linux now"
+                             << "#linux" << false << QStringList{"join #linux"};
+    QTest::newRow("web") << "see http://x.org/a"
+                         << "http" << false << QStringList{"web http://x.org/a"};
+    QTest::newRow("sound") << "<Bob> tune.mid"
+                           << "tune" << false << QStringList{"sound Bob tune.mid"};
+    QTest::newRow("private chat") << "<Bob> hi"
+                                  << "<Bob>" << false << QStringList{"private Bob"};
+    QTest::newRow("dcc chat asks first")
+        << "<Bob> hi"
+        << "<Bob>" << true
+        << QStringList{"ask Are you sure you want to Start a DCC Chat with Bob?", "dcc Bob"};
+    QTest::newRow("own nick") << "<me> hi"
+                              << "<me>" << false << QStringList{};
+}
+
+void TestUiChatText::linkClicks() {
+    QFETCH(QString, line);
+    QFETCH(QString, word);
+    QFETCH(bool, right);
+    QFETCH(QStringList, calls);
+    RecordingActions actions;
+    View fixture(&actions);
+    Tchattext& view = fixture.view;
+    view.applytheme(loadtheme(QStringLiteral("/nonexistent/"), QStringLiteral("NewTheme1")));
+    view.addline(StyleOther, line);
+    view.refresh();
+    const QPoint point = centre(view, runwith(view, word));
+    QTest::mouseMove(&view, QPoint(1, 1));
+    QTest::mouseMove(&view, point);
+    QVERIFY(view.link().islink());
+    QTest::mouseClick(&view, right ? Qt::RightButton : Qt::LeftButton, {}, point);
+    QCOMPARE(actions.calls, calls);
+}
+
+void TestUiChatText::linksWaitForATheme() {
+    RecordingActions actions;
+    View fixture(&actions);
+    Tchattext& view = fixture.view;
+    view.addline(StyleOther, QStringLiteral("join #linux"));
+    view.refresh();
+    const QPoint point = centre(view, runwith(view, "#linux"));
+    QTest::mouseMove(&view, point);
+    QCOMPARE(view.link().target, QStringLiteral("#linux"));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, point);
+    QCOMPARE(actions.calls, QStringList{});
+}
+
+void TestUiChatText::themeErrorsComeFirst() {
+    QTemporaryDir dir;
+    QFile file(dir.path() + QStringLiteral("/broken.zth"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[IMAGES]\ntileon=true\ntilename=gone.bmp\n[TEXT]\nbackcolor=12x\n");
+    file.close();
+    View fixture;
+    fixture.view.applytheme(loadtheme(dir.path() + QLatin1Char('/'), QStringLiteral("broken")));
+    fixture.view.addline(StyleOther, QStringLiteral("<Bob> hi"));
+    QCOMPARE(fixture.view.plaintext(),
+             QStringLiteral("THEME ERROR - Can't find gone.bmp for Background.\n<Bob> hi"));
+    QCOMPARE(fixture.view.model().runstyle(0).color, colourFromTheme(0));
+}
+
+void TestUiChatText::paintsTextAndBackgrounds_data() {
+    QTest::addColumn<int>("mode"); // 0 colour, 1 tiled, 2 stretched
+    QTest::newRow("colour") << 0;
+    QTest::newRow("tiled") << 1;
+    QTest::newRow("stretched") << 2;
+}
+
+void TestUiChatText::paintsTextAndBackgrounds() {
+    QFETCH(int, mode);
+    View fixture;
+    Tchattext& view = fixture.view;
+    QImage tile(10, 10, QImage::Format_RGB32);
+    tile.fill(qRgb(0, 200, 0));
+    tile.setPixel(0, 0, qRgb(200, 0, 0));
+    ChatLook look = plainlook();
+    look.backcolor = qRgb(250, 250, 250);
+    look.tileon = mode > 0;
+    look.tilestretch = mode == 2;
+    view.applylook(look, tile);
+    view.addline(StyleOther, QStringLiteral("MMMM ^C4,12x").replace("^C", QChar(0x03)));
+    const QImage shot = view.grab().toImage();
+    const QRgb plain = mode == 0 ? look.backcolor : qRgb(0, 200, 0);
+    QCOMPARE(shot.pixel(591, 391), plain);
+    if (mode == 1) {
+        QCOMPARE(shot.pixel(590, 380), qRgb(200, 0, 0)); // tiles align to the view's corner
+        QCOMPARE(shot.pixel(591, 380), qRgb(0, 200, 0));
+    }
+    const tword& text = view.model().run(0);
+    int ink = 0;
+    for (int x = text.x; x < text.x + text.width; ++x)
+        for (int y = 3; y < 3 + view.model().rowheight(0); ++y)
+            ink += shot.pixel(x, y) != plain;
+    QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
+    const tword& painted = view.model().run(1);
+    QCOMPARE(shot.pixel(painted.x + painted.width - 1, 4), qRgb(0, 0, 255));
+}
+
+void TestUiChatText::previewShowsTheSample() {
+    View fixture;
+    Tchattext& view = fixture.view;
+    view.addline(StyleOther, QStringLiteral("gone"));
+    view.setpreview(true);
+    const QString sample = view.plaintext();
+    QVERIFY(!sample.contains(QStringLiteral("gone")));
+    QVERIFY(sample.contains(QStringLiteral(" Hi Everyone!")));
+    QCOMPARE(sample.count(QLatin1Char('\n')), 11);
+    view.clear();
+    QCOMPARE(view.plaintext(), sample);
+}
+
+QTEST_MAIN(TestUiChatText)
+#include "tst_ui_chattext.moc"
