@@ -2,6 +2,7 @@
 
 #include "net/serverconnection.h"
 #include "settings/settings.h"
+#include "ui/chattext/tchattext.h"
 #include "ui/rawdatapage.h"
 #include "ui/serverpanel.h"
 
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -103,10 +103,8 @@ QWidget* ConnectionPage::buildMessagesBox() {
 QWidget* ConnectionPage::buildServerInfoTabs() {
     m_serverInfo = new QTabWidget(this);
     m_serverInfo->setObjectName(QStringLiteral("serverinfo"));
-    m_motd = new QPlainTextEdit(m_serverInfo);
+    m_motd = new Tchattext(m_serverInfo);
     m_motd->setObjectName(QStringLiteral("motdview"));
-    m_motd->setReadOnly(true);
-    m_motd->setMaximumBlockCount(5000);
     m_serverInfo->addTab(m_motd, QStringLiteral("Message of the Day"));
     m_rawDataPage = new RawDataPage(m_serverInfo);
     m_serverInfo->addTab(m_rawDataPage, QStringLiteral("Raw Data"));
@@ -119,7 +117,9 @@ void ConnectionPage::setConnectButtons(bool connectEnabled, bool disconnectEnabl
 
 void ConnectionPage::setRawInputEnabled(bool enabled) { m_rawDataPage->setInputEnabled(enabled); }
 
-void ConnectionPage::appendServerMessage(const QString& text) { m_motd->appendPlainText(text); }
+void ConnectionPage::appendServerMessage(const QString& text) {
+    m_motd->addline(StyleServer, text);
+}
 
 void ConnectionPage::clearServerMessages() { m_motd->clear(); }
 

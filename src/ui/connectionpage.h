@@ -4,7 +4,6 @@
 
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QTabWidget;
 
 namespace zephlin {
@@ -15,6 +14,7 @@ class RawDataPage;
 class ServerConnection;
 class ServerList;
 class ServerPanel;
+class Tchattext;
 struct Settings;
 
 // The settings page that connects: the server tree and its buttons, the
@@ -49,7 +49,7 @@ private:
     QListWidget* m_mynicklistbox = nullptr;
     QLineEdit* m_newNick = nullptr;
     QTabWidget* m_serverInfo = nullptr;
-    QPlainTextEdit* m_motd = nullptr;
+    Tchattext* m_motd = nullptr;
     RawDataPage* m_rawDataPage = nullptr;
 };
 

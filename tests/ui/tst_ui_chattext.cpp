@@ -2,7 +2,10 @@
 // painting, selection, link clicks and the corner clear.
 #include "chattext/palette.h"
 #include "themes/themefile.h"
+#include "settings/serverlist.h"
+#include "settings/settings.h"
 #include "ui/chattext/tchattext.h"
+#include "ui/mainwindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -27,6 +30,7 @@ private slots:
     void paintsTextAndBackgrounds_data();
     void paintsTextAndBackgrounds();
     void previewShowsTheSample();
+    void messageOfTheDayIsAChatTextView();
 };
 
 namespace {
@@ -297,6 +301,20 @@ void TestUiChatText::previewShowsTheSample() {
     QCOMPARE(sample.count(QLatin1Char('\n')), 11);
     view.clear();
     QCOMPARE(view.plaintext(), sample);
+}
+
+void TestUiChatText::messageOfTheDayIsAChatTextView() {
+    Settings settings;
+    ServerList servers;
+    MainWindow window(settings, servers);
+    auto* motd = window.findChild<Tchattext*>(QStringLiteral("motdview"));
+    QVERIFY(motd);
+    window.appendServerMessage(QStringLiteral("- Welcome to the server"));
+    window.appendServerMessage(QStringLiteral("- Be nice"));
+    QCOMPARE(motd->plaintext(), QStringLiteral("- Welcome to the server\n- Be nice"));
+    QCOMPARE(motd->model().runstyle(0).color, ChatLook{}.styles[StyleServer].color);
+    window.clearServerMessages();
+    QCOMPARE(motd->model().runcount(), 0);
 }
 
 QTEST_MAIN(TestUiChatText)
