@@ -1,9 +1,10 @@
 // The chat text view under the offscreen platform: following, scrolling,
 // painting, selection, link clicks and the corner clear.
 #include "chattext/palette.h"
-#include "themes/themefile.h"
 #include "settings/serverlist.h"
 #include "settings/settings.h"
+#include "themes/shippedthemes.h"
+#include "themes/themefile.h"
 #include "ui/chattext/tchattext.h"
 #include "ui/mainwindow.h"
 
@@ -31,6 +32,7 @@ private slots:
     void paintsTextAndBackgrounds();
     void previewShowsTheSample();
     void messageOfTheDayIsAChatTextView();
+    void shippedThemesRender();
 };
 
 namespace {
@@ -315,6 +317,42 @@ void TestUiChatText::messageOfTheDayIsAChatTextView() {
     QCOMPARE(motd->model().runstyle(0).color, ChatLook{}.styles[StyleServer].color);
     window.clearServerMessages();
     QCOMPARE(motd->model().runcount(), 0);
+}
+
+// With ZEPHLIN_RENDER_DIR set, the previews are also kept there as PNG files
+// (tools/render-themes.sh) so a person can look at them.
+void TestUiChatText::shippedThemesRender() {
+    QTemporaryDir dir;
+    const QString themes = dir.path() + QStringLiteral("/");
+    QVERIFY(installshippedthemes(themes));
+    const QString keep = qEnvironmentVariable("ZEPHLIN_RENDER_DIR");
+    for (const QString& name : shippedthemenames()) {
+        const LoadedTheme loaded = loadtheme(themes, name);
+        QCOMPARE(loaded.themeerrors, QString());
+        Tchattext view;
+        view.resize(600, 400);
+        view.applytheme(loaded);
+        view.setpreview(true);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage shot = view.grab().toImage();
+        // Text really rendered: the "Other" colour shows up in the picture.
+        const QColor other(colourFromTheme(loaded.record.othercolor));
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                ink += qAbs(pixel.red() - other.red()) + qAbs(pixel.green() - other.green()) +
+                           qAbs(pixel.blue() - other.blue()) <
+                       60;
+            }
+        QVERIFY2(ink > 500, qPrintable(name + QStringLiteral(": ") + QString::number(ink)));
+        if (!keep.isEmpty()) {
+            const QString path = keep + QStringLiteral("/theme-") + name + QStringLiteral(".png");
+            QVERIFY2(shot.save(path), qPrintable(path));
+            qInfo("wrote %s", qPrintable(path));
+        }
+    }
 }
 
 QTEST_MAIN(TestUiChatText)
