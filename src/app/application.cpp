@@ -1,8 +1,10 @@
 #include "app/application.h"
 
+#include "chattext/chatlook.h"
 #include "net/serverconnection.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
+#include "themes/shippedthemes.h"
 #include "ui/mainwindow.h"
 
 #include <QDir>
@@ -28,10 +30,15 @@ bool Application::start(const QString& executableDir) {
     choice.executableDir = executableDir;
     choice.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     m_folder = chooseProgramFolder(choice);
+    const QString themes = m_folder + QStringLiteral("themes/");
+    const bool firstStart = !QFileInfo::exists(themes);
     if (!prepareProgramFolder(m_folder)) {
         qWarning("Can't create the home folder %s", qPrintable(m_folder));
         return false;
     }
+    installFontSubstitutions();
+    if (firstStart && !installshippedthemes(themes))
+        qWarning("Can't write the shipped themes into %s", qPrintable(themes));
     loadSettings();
     const bool serversRead = m_servers.load(m_folder + ServerListName, m_settings.serverlistbookmark);
 
