@@ -44,6 +44,9 @@ bool Application::start(const QString& executableDir) {
 
     m_window = std::make_unique<MainWindow>(m_settings, m_servers);
     m_raw = std::make_unique<RawDataFacility>(*m_window, m_folder);
+    m_chats = std::make_unique<ChatRegistry>(*m_window, m_settings.chats,
+                                             m_folder + QStringLiteral("logs"));
+    m_chats->pickersetup();
     ConnectionServices services;
     services.ui = m_window.get();
     services.events = &m_scripts;
@@ -101,6 +104,7 @@ void Application::connectFromCommandLine() {
 
 void Application::shutdown() {
     m_connection->shutdown();
+    m_chats->closeallchats();
     m_servers.save(m_folder + ServerListName);
     m_settings.user.lastnick = m_connection->defaultNick();
     m_settings.serverlistbookmark = m_servers.bookmark();

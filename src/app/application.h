@@ -31,7 +31,7 @@ private:
     void clearDccOfferQueues() override { m_dcc.clearOfferQueues(); }
     void freeDccChatsAndTransfers() override { m_dcc.freeChatsAndTransfers(); }
     void switchFileServerOff() override { m_dcc.switchFileServerOff(); }
-    void removeAllChats() override { m_chats.removeAllChats(); }
+    void removeAllChats() override { m_chats->removeAllChats(); }
 
     void loadSettings();
     void restoreWindow();
@@ -44,7 +44,7 @@ private:
     ServerList m_servers;
     ScriptEngine m_scripts;
     std::unique_ptr<RawDataFacility> m_raw;
-    ChatRegistry m_chats;
+    std::unique_ptr<ChatRegistry> m_chats;
     DccHub m_dcc;
     SystemHostResolver m_resolver;
     std::unique_ptr<MainWindow> m_window;

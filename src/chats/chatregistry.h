@@ -1,13 +1,90 @@
 #pragma once
 
+#include "chats/pickeritem.h"
+#include "settings/settings.h"
+
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace zephlin {
 
-// The open chats and the picker's rows. Chats arrive with the chat pages;
-// the connection already tears them down through here.
+class ChatPages;
+class FrontEnd;
+
+// The picker list: five header rows and every open chat, channels after
+// "Public Chat", private chats after "Private Chat", DCC chats after
+// "DCC Chat", each group in the order opened.
 class ChatRegistry {
 public:
-    // Removes every chat row quietly, from the last to the first.
-    void removeAllChats() {}
+    static const QString FilesKey;
+
+    ChatRegistry(FrontEnd& ui, const ChatSwitches& switches, const QString& logsFolder);
+    ~ChatRegistry();
+    void setPages(ChatPages* pages) { m_pages = pages; }
+    // Ctrl+click on a channel row leaves the channel.
+    void setLeaveChannel(std::function<void(Tpickeritem&)> leave) { m_leave = std::move(leave); }
+
+    void pickersetup();
+    qsizetype rowCount() const { return qsizetype(m_rows.size()); }
+    Tpickeritem* row(qsizetype index) const;
+    qsizetype rowOf(const Tpickeritem* item) const;
+
+    void openchannel(const QString& name);
+    Tpickeritem* openprivate(const QString& nick, const QString& address);
+    Tpickeritem* opendccchat(const QString& nick, const QString& address);
+    Tpickeritem* findchannel(const QString& name) const;
+    Tpickeritem* findprivate(const QString& nick) const;
+
+    void writeChatLine(Tpickeritem* chat, const QString& text, int style);
+    void startlog(Tpickeritem* chat);
+    void stoplog(Tpickeritem* chat);
+
+    void removechat(Tpickeritem* chat, bool quiet);
+    void closechannel(const QString& name);
+    void closeprivate(const QString& nick);
+    void closedccchat(const QString& nick);
+    // Disconnect: every chat goes quietly, then the top row is selected.
+    void removeAllChats();
+    // Shutdown: the headers go too.
+    void closeallchats();
+
+    // The picker panel's mouse.
+    int pickertop() const { return m_pickertop; }
+    void scrollPicker(int rows, int visibleRows);
+    void hover(qsizetype index);
+    void select(qsizetype index);
+    void tile(qsizetype index);
+    void ctrlClick(qsizetype index);
+    Tpickeritem* selected() const;
+    // The tiled rows in tile order; empty while the selected page is shown.
+    std::vector<Tpickeritem*> tiles() const;
+    bool tilesShown() const { return m_tilesShown && tiles().size() > 1; }
+    void untileAll();
+
+private:
+    Tpickeritem* open(int kind, int headerKind, int chattype, const QString& caption);
+    Tpickeritem* findByNick(const QString& nick, bool needsDcc) const;
+    void untile(Tpickeritem* chat);
+    void showOnly(Tpickeritem* chat);
+    void setShown(Tpickeritem* chat, bool shown);
+    int highestTile() const;
+    void pickerChanged();
+    void pagesChanged();
+
+    FrontEnd& m_ui;
+    const ChatSwitches& m_switches;
+    QString m_logsFolder;
+    ChatPages* m_pages = nullptr;
+    std::function<void(Tpickeritem&)> m_leave;
+    std::vector<std::unique_ptr<Tpickeritem>> m_rows;
+    int m_pickertop = 0;
+    bool m_tilesShown = false;
 };
+
+// Where tiled pages go in a main area of width w and height h: the left
+// column fills first, then the right one.
+std::vector<QRect> tileLayout(int count, int w, int h);
 
 } // namespace zephlin

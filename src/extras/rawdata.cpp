@@ -1,10 +1,9 @@
 #include "extras/rawdata.h"
 
 #include "core/frontend.h"
+#include "core/localtime.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QLocale>
 
 namespace zephlin {
 
@@ -12,13 +11,6 @@ namespace {
 const QString LogName = QStringLiteral("logs/Zephlinraw.txt");
 const QString Caption = QStringLiteral("ZephlinIRC v2.02");
 const QString Rule = QString(55, u'-');
-
-QString stamp() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    return locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" at ") +
-           locale.toString(now.time(), QLocale::LongFormat);
-}
 
 QString oneLine(QString text) {
     for (QChar& c : text)
@@ -63,7 +55,7 @@ bool RawDataFacility::startRawLog() {
         return false;
     }
     writeLogLine(Caption + QStringLiteral(" Raw Data Facility"));
-    writeLogLine(QStringLiteral("Raw Logging Started ") + stamp());
+    writeLogLine(QStringLiteral("Raw Logging Started ") + localDateAtTime());
     writeLogLine(Rule);
     m_ui.setStatus(QStringLiteral("Raw Logging Enabled."));
     return true;
@@ -84,7 +76,7 @@ void RawDataFacility::endRawLog() {
 
 void RawDataFacility::finishLog(const QString& terminatedWording) {
     writeLogLine(Rule);
-    writeLogLine(terminatedWording + stamp() + QStringLiteral("\r\n"));
+    writeLogLine(terminatedWording + localDateAtTime() + QStringLiteral("\r\n"));
     m_log.close();
     m_ui.setStatus(QStringLiteral("Raw Logging Disabled. (") + logPath() + QStringLiteral(")"));
 }

@@ -80,6 +80,11 @@ void loadSettings(const IniFile& ini, Settings& settings) {
     settings.recent.load(ini);
     loadMessages(ini, settings.messages);
     loadWindow(ini, settings.window);
+    // Anything but "0" reads as pressed.
+    settings.chats.autolog = ini.value(Misc, QStringLiteral("autolog"), QStringLiteral("0")) !=
+                             QLatin1String("0");
+    settings.chats.ignoretraffic = ini.value(Misc, QStringLiteral("ignoretraffic"),
+                                             QStringLiteral("0")) != QLatin1String("0");
 }
 
 void saveSettings(IniFile& ini, const Settings& settings) {
@@ -94,6 +99,8 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     const UserSettings& user = settings.user;
     ini.setValue(User, QStringLiteral("nicks"), storeNicknames(user.nicks));
     ini.setValue(User, QStringLiteral("lastnick"), user.lastnick);
+    ini.setValue(Misc, QStringLiteral("autolog"), flag(settings.chats.autolog));
+    ini.setValue(Misc, QStringLiteral("ignoretraffic"), flag(settings.chats.ignoretraffic));
     ini.setValue(User, QStringLiteral("name"), user.name.trimmed());
     ini.setValue(User, QStringLiteral("email"), user.email.trimmed());
     ini.setValue(User, QStringLiteral("identd"), user.identd.trimmed());

@@ -37,11 +37,18 @@ struct WindowSettings {
     int winheight = 100;
 };
 
+// MISC tool bar switches that decide for chats as they open.
+struct ChatSwitches {
+    bool autolog = false;       // ToolButton7 "Auto-Log all Chats"
+    bool ignoretraffic = false; // ToolButton4 "Hide All Channel Joins/Parts/Quits"
+};
+
 // The settings model: controls edit it, the core reads it.
 struct Settings {
     UserSettings user;
     MessageSettings messages;
     WindowSettings window;
+    ChatSwitches chats;
     int serverlistbookmark = 1;
     RecentServers recent;
 };
