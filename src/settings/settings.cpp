@@ -30,12 +30,40 @@ void loadUser(const IniFile& ini, UserSettings& user) {
     user.identd = ini.value(User, QStringLiteral("identd"));
 }
 
+// MESSAGES keys in their stored order: the texts, then the flags, whose
+// names do not say which box they hold.
+const struct {
+    const char* key;
+    QString MessageSettings::*text;
+} MessageTexts[] = {{"quit", &MessageSettings::quit},
+                    {"time", &MessageSettings::timeText},
+                    {"version", &MessageSettings::versionText},
+                    {"ping", &MessageSettings::pingText},
+                    {"away", &MessageSettings::away}};
+
+const struct {
+    const char* key;
+    bool MessageSettings::*flag;
+} MessageFlags[] = {{"xquit", &MessageSettings::quitEnabled},
+                    {"xtime", &MessageSettings::versionEnabled},
+                    {"xversion", &MessageSettings::awayEnabled},
+                    {"xping", &MessageSettings::pingEnabled},
+                    {"xaway", &MessageSettings::timeEnabled},
+                    {"joinoninvite", &MessageSettings::joinOnInvite},
+                    {"invisible", &MessageSettings::invisible}};
+
 void loadMessages(const IniFile& ini, MessageSettings& messages) {
-    messages.quit = ini.value(Messages, QStringLiteral("quit"));
-    messages.away = ini.value(Messages, QStringLiteral("away"));
-    messages.quitEnabled = onlyOneIsOn(ini, Messages, QStringLiteral("xquit"));
-    messages.awayEnabled = onlyOneIsOn(ini, Messages, QStringLiteral("xversion"));
-    messages.invisible = onlyOneIsOn(ini, Messages, QStringLiteral("invisible"));
+    for (const auto& entry : MessageTexts)
+        messages.*entry.text = ini.value(Messages, QLatin1String(entry.key));
+    for (const auto& entry : MessageFlags)
+        messages.*entry.flag = onlyOneIsOn(ini, Messages, QLatin1String(entry.key));
+}
+
+void saveMessages(IniFile& ini, const MessageSettings& messages) {
+    for (const auto& entry : MessageTexts)
+        ini.setValue(Messages, QLatin1String(entry.key), messages.*entry.text);
+    for (const auto& entry : MessageFlags)
+        ini.setValue(Messages, QLatin1String(entry.key), flag(messages.*entry.flag));
 }
 
 void loadWindow(const IniFile& ini, WindowSettings& window) {
@@ -106,12 +134,7 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     ini.setValue(User, QStringLiteral("identd"), user.identd.trimmed());
     settings.recent.save(ini);
 
-    const MessageSettings& messages = settings.messages;
-    ini.setValue(Messages, QStringLiteral("quit"), messages.quit);
-    ini.setValue(Messages, QStringLiteral("away"), messages.away);
-    ini.setValue(Messages, QStringLiteral("xquit"), flag(messages.quitEnabled));
-    ini.setValue(Messages, QStringLiteral("xversion"), flag(messages.awayEnabled));
-    ini.setValue(Messages, QStringLiteral("invisible"), flag(messages.invisible));
+    saveMessages(ini, settings.messages);
 }
 
 } // namespace zephlin

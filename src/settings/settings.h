@@ -21,11 +21,18 @@ struct UserSettings {
 // MESSAGES. The key names of the flags are crossed on purpose: stored files
 // hold CheckBox6 under xquit and CheckBox8 under xversion.
 struct MessageSettings {
-    QString quit;             // Edit2
-    bool quitEnabled = false; // CheckBox6, key xquit
-    QString away;             // Edit14
-    bool awayEnabled = false; // CheckBox8, key xversion
-    bool invisible = false;   // CheckBox10
+    QString quit;                // Edit2
+    bool quitEnabled = false;    // CheckBox6, key xquit
+    QString away;                // Edit14
+    bool awayEnabled = false;    // CheckBox8, key xversion
+    bool invisible = false;      // CheckBox10
+    QString versionText;         // Edit11, key version
+    bool versionEnabled = false; // CheckBox4 "On a VERSION Request", key xtime
+    QString timeText;            // Edit12, key time
+    bool timeEnabled = false;    // CheckBox5 "On a TIME request", key xaway
+    QString pingText;            // Edit15, key ping
+    bool pingEnabled = false;    // CheckBox9 "On a PING Request", key xping
+    bool joinOnInvite = false;   // CheckBox1
 };
 
 // MISC window placement.

@@ -104,11 +104,13 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
     saveSettings(ini, Settings());
     QCOMPARE(ini.toText(), QStringLiteral("[MISC]\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\n"
                                           "winwidth=100\r\nwinheight=100\r\n"
+                                          "autolog=0\r\nignoretraffic=0\r\n"
                                           "[servers]\r\nserverlistbookmark=1\r\n"
                                           "[user]\r\nnicks=\r\nlastnick=Yournick\r\nname=\r\n"
                                           "email=\r\nidentd=\r\n"
-                                          "[MESSAGES]\r\nquit=\r\naway=\r\nxquit=0\r\n"
-                                          "xversion=0\r\ninvisible=0\r\n"));
+                                          "[MESSAGES]\r\nquit=\r\ntime=\r\nversion=\r\nping=\r\n"
+                                          "away=\r\nxquit=0\r\nxtime=0\r\nxversion=0\r\n"
+                                          "xping=0\r\nxaway=0\r\njoinoninvite=0\r\ninvisible=0\r\n"));
 }
 
 void TestSettingsModel::roundTripKeepsForeignKeys() {
@@ -175,9 +177,14 @@ void TestSettingsModel::flags() {
 }
 
 void TestSettingsModel::crossedMessageKeys() {
-    const Settings s = loaded(QStringLiteral("[MESSAGES]\nxquit=1\nxversion=0\nxaway=1\n"));
+    const Settings s =
+        loaded(QStringLiteral("[MESSAGES]\nxquit=1\nxversion=0\nxaway=1\nxtime=1\nxping=0\n"));
     QVERIFY(s.messages.quitEnabled);
     QVERIFY(!s.messages.awayEnabled);
+    // xaway holds the TIME box and xtime the VERSION box.
+    QVERIFY(s.messages.timeEnabled);
+    QVERIFY(s.messages.versionEnabled);
+    QVERIFY(!s.messages.pingEnabled);
 
     Settings away;
     away.messages.awayEnabled = true;
