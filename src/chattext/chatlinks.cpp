@@ -34,7 +34,7 @@ Token buildtoken(const ChatTextModel& model, const VisibleRange& visible, qsizet
             if (space >= 0) break;
         }
     }
-    while (!model.run(token.first).linestart() && token.first > 0) {
+    while (!model.run(token.first).linestart() && token.first > visible.firstrun) {
         const QString text = model.runtext(token.first - 1);
         const qsizetype space = text.indexOf(Space);
         if (space >= 0) {

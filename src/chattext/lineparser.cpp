@@ -134,19 +134,37 @@ quint16 LineParser::currentstyle() {
     return quint16(m_cachedstyle);
 }
 
-qsizetype LineParser::fittingprefix(QStringView text, quint16 style) {
-    // Widths grow with the prefix, so a binary search finds the longest fit.
-    qsizetype low = 1, high = qMin(text.size() - 1, MaxRunLength);
-    while (low < high) {
-        const qsizetype middle = (low + high + 1) / 2;
-        if (m_styles.width(style, text.first(middle)) <= MaxRunWidth)
-            low = middle;
-        else
-            high = middle - 1;
+LineParser::Prefix LineParser::fittingprefix(QStringView text, quint16 style) {
+    // Widths grow with the prefix. Galloping first keeps a long line from
+    // being measured whole for every piece cut off its front.
+    const qsizetype limit = qMin(text.size(), MaxRunLength);
+    Prefix good{1, m_styles.width(style, text.first(1))};
+    qsizetype probe = 8;
+    qsizetype bad = -1;
+    while (good.length < limit) {
+        probe = qMin(probe, limit);
+        const int width = m_styles.width(style, text.first(probe));
+        if (width > MaxRunWidth) {
+            bad = probe;
+            break;
+        }
+        good = Prefix{probe, width};
+        probe *= 2;
     }
-    if (low < text.size() && text[low].isLowSurrogate() && text[low - 1].isHighSurrogate())
-        low = low > 1 ? low - 1 : low + 1;
-    return low;
+    while (bad > good.length + 1) {
+        const qsizetype middle = (good.length + bad) / 2;
+        const int width = m_styles.width(style, text.first(middle));
+        if (width <= MaxRunWidth)
+            good = Prefix{middle, width};
+        else
+            bad = middle;
+    }
+    const qsizetype at = good.length;
+    if (at < text.size() && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) {
+        good.length = at > 1 ? at - 1 : at + 1;
+        good.width = m_styles.width(style, text.first(good.length));
+    }
+    return good;
 }
 
 void LineParser::addruns(QStringView line, qsizetype offset, qsizetype length,
@@ -154,19 +172,18 @@ void LineParser::addruns(QStringView line, qsizetype offset, qsizetype length,
     const quint16 style = currentstyle();
     for (;;) {
         const QStringView text = line.sliced(offset, length);
-        const int width = length > MaxRunLength ? MaxRunWidth + 1 : m_styles.width(style, text);
-        if ((width <= MaxRunWidth && length <= MaxRunLength) || length <= 1) {
-            runs.push_back(ParsedRun{offset, length, style, width});
-            return;
+        if (length <= ShortWord) {
+            const int width = m_styles.width(style, text);
+            if (width <= MaxRunWidth || length <= 1) {
+                runs.push_back(ParsedRun{offset, length, style, width});
+                return;
+            }
         }
-        const qsizetype prefix = fittingprefix(text, style);
-        if (prefix >= length) {
-            runs.push_back(ParsedRun{offset, length, style, width});
-            return;
-        }
-        runs.push_back(ParsedRun{offset, prefix, style, m_styles.width(style, text.first(prefix))});
-        offset += prefix;
-        length -= prefix;
+        const Prefix prefix = fittingprefix(text, style);
+        runs.push_back(ParsedRun{offset, prefix.length, style, prefix.width});
+        if (prefix.length >= length) return;
+        offset += prefix.length;
+        length -= prefix.length;
     }
 }
 

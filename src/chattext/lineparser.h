@@ -30,6 +30,8 @@ public:
     static constexpr int MaxRunWidth = 80;
     // Runs store their length in 15 bits.
     static constexpr qsizetype MaxRunLength = 0x7FFF;
+    // Words up to this length are measured whole first.
+    static constexpr qsizetype ShortWord = 64;
 
     LineParser(StyleTable& styles, const ChatLook& look) : m_styles(styles), m_look(look) {}
     void parse(int style, QStringView line, std::vector<ParsedRun>& runs);
@@ -57,7 +59,11 @@ private:
     quint16 currentstyle();
     void addruns(QStringView line, qsizetype offset, qsizetype length,
                  std::vector<ParsedRun>& runs);
-    qsizetype fittingprefix(QStringView text, quint16 style);
+    struct Prefix {
+        qsizetype length;
+        int width;
+    };
+    Prefix fittingprefix(QStringView text, quint16 style);
 
     StyleTable& m_styles;
     const ChatLook& m_look;

@@ -4,6 +4,7 @@
 #include "chattext/palette.h"
 
 #include <QFontMetrics>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace zephlin;
@@ -25,6 +26,7 @@ private slots:
     void links();
     void selection_data();
     void selection();
+    void hostileLinesKeepTheModelSound();
 };
 
 namespace {
@@ -439,6 +441,49 @@ void TestChatTextModel::selection() {
     QCOMPARE(
         selectedtext(model, anchor, xof(anchor, anchorchar), current, xof(current, currentchar)),
         text);
+}
+
+// Random code soup, lone surrogates, very long and zero-width lines: every
+// run stays inside its line, stays narrow, and links and selections hold.
+void TestChatTextModel::hostileLinesKeepTheModelSound() {
+    QRandomGenerator random(42);
+    const char16_t alphabet[] = {0x02, 0x03,   0x0F,   0x16,   0x1F,   ',',  '0', '1',
+                                 '5',  '9',    ' ',    'a',    'W',    '#',  '<', '>',
+                                 '.',  0xD83D, 0xDE00, 0xDC00, 0x200B, 0x01, 0};
+    QStringList lines{QString(70000, QLatin1Char('W')), QString(40000, QChar(0x200B)),
+                      QString(3, QChar(0xD83D)), QStringLiteral("\x03\x03\x03")};
+    for (int i = 0; i < 300; ++i) {
+        QString line;
+        const int length = int(random.bounded(120));
+        for (int c = 0; c < length; ++c)
+            line += QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
+        lines << line;
+    }
+    ChatTextModel model;
+    model.setviewsize({200, 300}, false);
+    for (const QString& line : lines) {
+        const qsizetype first = model.runcount();
+        model.addline(int(random.bounded(4)), line);
+        QVERIFY(model.runcount() > first);
+        const ChatLine& added = model.line(model.linecount() - 1);
+        for (qsizetype i = first; i < model.runcount(); ++i) {
+            const tword& word = model.run(i);
+            QVERIFY(word.offset + word.length() <= quint32(line.size()));
+            QCOMPARE(model.runtext(i), line.mid(word.offset, word.length()));
+            QVERIFY(word.width <= 80 || word.length() <= 2);
+            QCOMPARE(word.linestart(), i == qsizetype(added.firstrun));
+        }
+    }
+    for (int probe = 0; probe < 2000; ++probe) {
+        const qsizetype top = random.bounded(int(model.rowcount()));
+        const VisibleRange visible = model.visiblefrom(top);
+        const QPoint point(int(random.bounded(200)), int(random.bounded(300)));
+        const ChatLink link = linkat(model, visible, point);
+        if (link.islink()) QVERIFY(link.firstrun <= link.lastrun);
+        const qsizetype a = random.bounded(int(model.runcount()));
+        const qsizetype b = random.bounded(int(model.runcount()));
+        if (qAbs(a - b) < 50) selectedtext(model, a, point.x(), b, point.y());
+    }
 }
 
 QTEST_MAIN(TestChatTextModel)
