@@ -20,6 +20,9 @@ struct NullFrontEnd : zephlin::FrontEnd {
     void setRawInputEnabled(bool) override {}
     void setChannelListEnabled(bool) override {}
     void selectPickerTop() override {}
+    QStringList showBanList(const QString&, const QString&, const QStringList&) override {
+        return {};
+    }
 };
 
 struct NullChatEvents : zephlin::ChatEventSink {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zephlin {
 
@@ -32,6 +33,9 @@ public:
     virtual void setChannelListEnabled(bool enabled) = 0;
     // The picker's top row, as a click on it would select it.
     virtual void selectPickerTop() = 0;
+    // The ban list window, modal; returns the masks the user marked for removal.
+    virtual QStringList showBanList(const QString& caption, const QString& channel,
+                                    const QStringList& masks) = 0;
 };
 
 } // namespace zephlin

@@ -16,6 +16,8 @@ public:
     void poll() {}
     // Disconnect: poll state, every entry's mark and detail columns.
     void reset() {}
+    // The server's ISON answer.
+    void update(const QString&) {}
 
 private:
     Send m_send;

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 namespace zephlin {
 
@@ -28,7 +29,18 @@ bool isAuthTarget(const QString& target) {
 
 ServerConnection::ServerConnection(const ConnectionServices& services, QObject* parent)
     : QObject(parent), m_services(services), m_ircsocket(this), m_ident(this),
-      m_lagisontimer(this), m_serverDispatcher(*this) {
+      m_lagisontimer(this), m_serverDispatcher(*this), m_userDispatcher(*this), m_ctcp(*this),
+      m_inquiries(*this) {
+    if (!m_services.chats)
+        m_services.chats = &m_nullChats;
+    if (!m_services.protection)
+        m_services.protection = &m_nullProtection;
+    if (!m_services.channelList)
+        m_services.channelList = &m_nullChannelList;
+    if (!m_services.dcc)
+        m_services.dcc = &m_nullDcc;
+    if (!m_services.sounds)
+        m_services.sounds = &m_nullSounds;
     m_ircsocket.setTimeOut(ServerTimeOutSeconds);
     connect(&m_ircsocket, &ClientSocket::connected, this, &ServerConnection::ircsocketConnect);
     connect(&m_ircsocket, &ClientSocket::readyRead, this, &ServerConnection::ircsocketRead);
@@ -43,7 +55,10 @@ ServerConnection::ServerConnection(const ConnectionServices& services, QObject* 
         m_services.raw->rawLine(decodeWireLine(wire.constData(), wire.size() - 2), RawTag::User);
     });
     m_notify.setSender([this](const QString& line) { sendLine(line); });
-    connect(&m_lagisontimer, &LagIsonTimer::pollDue, this, [this] { m_notify.poll(); });
+    connect(&m_lagisontimer, &LagIsonTimer::pollDue, this, [this] {
+        m_notify.poll();
+        m_inquiries.expireInquiries();
+    });
 
     m_ident.setUserId([this] { return m_services.settings->user.identd.trimmed(); });
     connect(&m_ident, &IdentServer::requestReceived, this,
@@ -249,8 +264,32 @@ void ServerConnection::dispatchServerLine(const QString& line) {
     m_serverDispatcher.dispatchServerLine(line);
 }
 
-void ServerConnection::dispatchUserLine(const QString&) {
-    // Messages, joins and the other user lines get their handlers with the chats.
+void ServerConnection::dispatchUserLine(const QString& line) {
+    m_userDispatcher.dispatchUserLine(line);
+}
+
+bool ServerConnection::sendCtcpAnswer(const QStringList& lines) {
+    if (!isConnected() || !m_output.admitCtcpAnswer(m_lagisontimer.now()))
+        return false;
+    for (const QString& line : lines)
+        sendLine(line);
+    return true;
+}
+
+qint64 ServerConnection::localEpochSeconds() const {
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_lagisontimer.now());
+    return now.toSecsSinceEpoch() + now.offsetFromUtc();
+}
+
+void ServerConnection::ownNickChanged(const QString& nick) {
+    m_defaultNick = nick;
+    QStringList& nicks = m_services.settings->user.nicks;
+    if (!nicks.contains(nick)) {
+        nicks.append(nick);
+        sortNicknames(nicks);
+    }
+    m_services.ui->showNicknamePanel(QStringLiteral("Your Nickname is: ") + nick);
+    emit nicknamesChanged();
 }
 
 // --- login ----------------------------------------------------------------
@@ -384,6 +423,8 @@ void ServerConnection::disconnectCleanup() {
     m_serverDispatcher.clearCollections();
     m_splitting = false;
     m_lagisontimer.stop();
+    m_inquiries.clearInquiries();
+    m_modeRules.reset();
     m_startNick = m_defaultNick;
     m_welcomed = false;
     m_loginCompleted = false;

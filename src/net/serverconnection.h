@@ -1,13 +1,18 @@
 #pragma once
 
+#include "net/channelmodes.h"
 #include "net/clientsocket.h"
 #include "net/connectionhooks.h"
+#include "net/ctcp.h"
+#include "net/inquiries.h"
+#include "net/nullparts.h"
 #include "net/identserver.h"
 #include "net/lagisontimer.h"
 #include "net/notifylist.h"
 #include "net/outputstage.h"
 #include "net/receivebuffer.h"
 #include "net/serverdispatcher.h"
+#include "net/userdispatcher.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -39,6 +44,12 @@ struct ConnectionServices {
     HostResolver* resolver = nullptr;
     Settings* settings = nullptr;
     ServerList* servers = nullptr;
+    // Parts a connection may be built without; stand-ins do nothing.
+    ChatAccess* chats = nullptr;
+    ProtectionChecks* protection = nullptr;
+    ChannelListSink* channelList = nullptr;
+    DccOffers* dcc = nullptr;
+    SoundPlayer* sounds = nullptr;
 };
 
 // The one connection to an IRC server: connect, login, receive, send and
@@ -77,6 +88,23 @@ public:
     void nicknameRefused(const QString& refused);
     FrontEnd& frontEnd() const { return *m_services.ui; }
     ChatEventSink& chatEvents() const { return *m_services.events; }
+    ChatAccess& chats() const { return *m_services.chats; }
+    ProtectionChecks& protection() const { return *m_services.protection; }
+    ChannelListSink& channelList() const { return *m_services.channelList; }
+    DccOffers& dcc() const { return *m_services.dcc; }
+    SoundPlayer& sounds() const { return *m_services.sounds; }
+    HostResolver& resolver() const { return *m_services.resolver; }
+    Settings& settings() const { return *m_services.settings; }
+    CtcpHandler& ctcp() { return m_ctcp; }
+    UserMessageDispatcher& userDispatcher() { return m_userDispatcher; }
+    InquiryList& inquiries() { return m_inquiries; }
+    ChannelModeRules& modeRules() { return m_modeRules; }
+    // Sends one CTCP answer (one or two lines) unless the answer rate is used up.
+    bool sendCtcpAnswer(const QStringList& lines);
+    // Seconds since 1970 in local time, as CTCP PING carries them.
+    qint64 localEpochSeconds() const;
+    // The server confirmed a new nickname for the user.
+    void ownNickChanged(const QString& nick);
 
     const QString& connectionState() const { return m_connectionState; }
     bool isConnected() const { return m_connectionState == QLatin1String("connected"); }
@@ -103,6 +131,7 @@ public:
 
 signals:
     void loginCompleted();
+    void nicknamesChanged();
     void disconnected();
 
 private:
@@ -132,7 +161,16 @@ private:
     OutputStage m_output;
     ReceiveBuffer m_receiveBuffer;
     ServerMessageDispatcher m_serverDispatcher;
+    UserMessageDispatcher m_userDispatcher;
+    CtcpHandler m_ctcp;
+    InquiryList m_inquiries;
+    ChannelModeRules m_modeRules;
     LineDispatcher* m_dispatcher = this;
+    NullChatAccess m_nullChats;
+    NullProtection m_nullProtection;
+    NullChannelList m_nullChannelList;
+    NullDcc m_nullDcc;
+    NullSounds m_nullSounds;
 
     QString m_connectionState;
     bool m_lookupPending = false;

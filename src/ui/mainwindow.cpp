@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include "ui/banlistdialog.h"
 #include "ui/connectionpage.h"
 
 #include <QCloseEvent>
@@ -127,6 +128,12 @@ void MainWindow::setChannelListEnabled(bool) {
 }
 
 void MainWindow::selectPickerTop() { m_picker->setCurrentRow(0); }
+
+QStringList MainWindow::showBanList(const QString& caption, const QString& channel,
+                                    const QStringList& masks) {
+    BanListDialog dialog(caption, channel, masks, this);
+    return dialog.exec() == QDialog::Accepted ? dialog.markedMasks() : QStringList();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_closing) {

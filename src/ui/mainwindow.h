@@ -44,6 +44,8 @@ public:
     void setRawInputEnabled(bool enabled) override;
     void setChannelListEnabled(bool enabled) override;
     void selectPickerTop() override;
+    QStringList showBanList(const QString& caption, const QString& channel,
+                            const QStringList& masks) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

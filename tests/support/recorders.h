@@ -30,6 +30,12 @@ public:
     void setRawInputEnabled(bool enabled) override { rawInputEnabled = enabled; }
     void setChannelListEnabled(bool enabled) override { channelListEnabled = enabled; }
     void selectPickerTop() override { ++pickerTopSelected; }
+    // Records the window's contents and hands back banRemovals.
+    QStringList showBanList(const QString& caption, const QString& channel,
+                            const QStringList& masks) override {
+        banLists.append({caption, channel, masks});
+        return banRemovals;
+    }
 
     QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.last(); }
     // The latest button state; Connect on and Disconnect off until the core sets them.
@@ -48,6 +54,13 @@ public:
     bool rawInputEnabled = false;
     bool channelListEnabled = false;
     int pickerTopSelected = 0;
+    struct BanList {
+        QString caption;
+        QString channel;
+        QStringList masks;
+    };
+    QList<BanList> banLists;
+    QStringList banRemovals;
 };
 
 // Records every chat event raised, in order.

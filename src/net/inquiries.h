@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+
+namespace zephlin {
+
+class ServerConnection;
+class Tpickeritem;
+
+// A question asked about someone, remembered until its answer comes.
+struct Tinquiryitem {
+    QString kind;    // whois, version, time, ping, names, dnsuserhost, dns, banlist
+    QString display; // display, radar, ignore5/10/30/60, ignorep, kickban, ban, getbanlist
+    // The chat it was asked from, found again by kind and name when the
+    // answer comes, so a chat closed meanwhile is never touched.
+    int chattype = -1;
+    QString chatName;
+    QString target;
+    QString extra;
+    qint64 created = 0; // milliseconds
+    QString ping, version, time, address, fullname, server, ircop, idle, signon, channels;
+    QString host, names, bans;
+};
+
+// The pending inquiries, newest first.
+class InquiryList {
+public:
+    static constexpr qint64 LifetimeSeconds = 600;
+
+    explicit InquiryList(ServerConnection& connection);
+
+    void addInquiry(const QString& kind, const QString& display, const QString& target,
+                    const QString& extra, const Tpickeritem* chat);
+    int findInquiry(const QString& kind, const QString& target) const;
+    Tinquiryitem* pending(const QString& kind, const QString& target);
+    void completeInquiry(int index);
+    void expireInquiries();
+    void clearInquiries();
+    qsizetype count() const { return qsizetype(m_items.size()); }
+    const Tinquiryitem& at(int index) const { return m_items[std::size_t(index)]; }
+
+    // Fills one field of the newest matching inquiry and completes it;
+    // false when none was waiting.
+    bool answer(const QString& kind, const QString& target, QString Tinquiryitem::*field,
+                const QString& value);
+
+    // The requests; each remembers the inquiry and sends its line.
+    void whois(const QString& target, const QString& display, const Tpickeritem* chat);
+    void version(const QString& target, const QString& display, const Tpickeritem* chat);
+    void time(const QString& target, const QString& display, const Tpickeritem* chat);
+    void ping(const QString& target, const QString& display, const Tpickeritem* chat);
+    void names(const QString& target, const QString& display, const Tpickeritem* chat);
+    void userhost(const QString& target, const QString& display, const Tpickeritem* chat);
+
+private:
+    void request(const QString& kind, const QString& display, const QString& target,
+                 const Tpickeritem* chat, const QString& line);
+    Tpickeritem* chatOf(const Tinquiryitem& item) const;
+    void displayAnswer(const Tinquiryitem& item);
+    void act(const Tinquiryitem& item);
+    void startDnsLookup(const Tinquiryitem& item, Tpickeritem* chat);
+
+    ServerConnection& m_connection;
+    std::deque<Tinquiryitem> m_items;
+    QString m_pendingDnsName;
+    int m_dnsSerial = 0;
+};
+
+} // namespace zephlin
