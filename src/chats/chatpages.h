@@ -18,6 +18,9 @@ public:
     // Which pages are on screen changed: the selected one, or the tiles.
     virtual void pagesChanged() = 0;
     virtual void focusEntry(Tpickeritem& chat) = 0;
+    // The topic bar or the user list needs drawing again.
+    virtual void topicChanged(Tpickeritem& chat) = 0;
+    virtual void membersChanged(Tpickeritem& chat) = 0;
 };
 
 } // namespace zephlin

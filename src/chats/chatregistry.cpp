@@ -158,6 +158,22 @@ void ChatRegistry::writeChatLine(Tpickeritem* chat, const QString& text, int sty
     }
 }
 
+void ChatRegistry::topicChanged(Tpickeritem* chat) {
+    if (m_pages && chat)
+        m_pages->topicChanged(*chat);
+}
+
+void ChatRegistry::membersChanged(Tpickeritem* chat) {
+    if (m_pages && chat)
+        m_pages->membersChanged(*chat);
+}
+
+void ChatRegistry::captionChanged(Tpickeritem* chat) {
+    if (chat)
+        chat->listkey = chat->caption;
+    pickerChanged();
+}
+
 void ChatRegistry::startlog(Tpickeritem* chat) {
     if (chat && !chat->isHeader())
         chat->log.start(m_logsFolder, chat->chatKind(),

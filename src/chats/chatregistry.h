@@ -38,6 +38,10 @@ public:
     Tpickeritem* findprivate(const QString& nick) const;
 
     void writeChatLine(Tpickeritem* chat, const QString& text, int style);
+    // The dispatchers changed a chat's topic, members or caption.
+    void topicChanged(Tpickeritem* chat);
+    void membersChanged(Tpickeritem* chat);
+    void captionChanged(Tpickeritem* chat);
     void startlog(Tpickeritem* chat);
     void stoplog(Tpickeritem* chat);
 

@@ -12,6 +12,7 @@ const QString Misc = QStringLiteral("MISC");
 const QString Servers = QStringLiteral("servers");
 const QString User = QStringLiteral("user");
 const QString Messages = QStringLiteral("MESSAGES");
+const QString PrivateChat = QStringLiteral("PRIVATECHAT");
 
 QString flag(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -36,6 +37,7 @@ const struct {
     const char* key;
     QString MessageSettings::*text;
 } MessageTexts[] = {{"quit", &MessageSettings::quit},
+                    {"leave", &MessageSettings::leave},
                     {"time", &MessageSettings::timeText},
                     {"version", &MessageSettings::versionText},
                     {"ping", &MessageSettings::pingText},
@@ -45,6 +47,7 @@ const struct {
     const char* key;
     bool MessageSettings::*flag;
 } MessageFlags[] = {{"xquit", &MessageSettings::quitEnabled},
+                    {"xleave", &MessageSettings::leaveEnabled},
                     {"xtime", &MessageSettings::versionEnabled},
                     {"xversion", &MessageSettings::awayEnabled},
                     {"xping", &MessageSettings::pingEnabled},
@@ -107,6 +110,7 @@ void loadSettings(const IniFile& ini, Settings& settings) {
     loadUser(ini, settings.user);
     settings.recent.load(ini);
     loadMessages(ini, settings.messages);
+    settings.ignoreAllPrivateChats = onlyOneIsOn(ini, PrivateChat, QStringLiteral("ignoreall"));
     loadWindow(ini, settings.window);
     // Anything but "0" reads as pressed.
     settings.chats.autolog = ini.value(Misc, QStringLiteral("autolog"), QStringLiteral("0")) !=
@@ -135,6 +139,7 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     settings.recent.save(ini);
 
     saveMessages(ini, settings.messages);
+    ini.setValue(PrivateChat, QStringLiteral("ignoreall"), flag(settings.ignoreAllPrivateChats));
 }
 
 } // namespace zephlin

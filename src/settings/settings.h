@@ -33,6 +33,8 @@ struct MessageSettings {
     QString pingText;            // Edit15, key ping
     bool pingEnabled = false;    // CheckBox9 "On a PING Request", key xping
     bool joinOnInvite = false;   // CheckBox1
+    QString leave;               // Edit7
+    bool leaveEnabled = false;   // CheckBox2, key xleave
 };
 
 // MISC window placement.
@@ -56,6 +58,7 @@ struct Settings {
     MessageSettings messages;
     WindowSettings window;
     ChatSwitches chats;
+    bool ignoreAllPrivateChats = false; // CheckBox11, PRIVATECHAT ignoreall
     int serverlistbookmark = 1;
     RecentServers recent;
 };

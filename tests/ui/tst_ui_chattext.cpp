@@ -138,6 +138,13 @@ void TestUiChatText::manyLinesCostOnePaint() {
     QCoreApplication::processEvents();
     QVERIFY(counter.paints >= 1);
     QVERIFY2(counter.paints <= 2, qPrintable(QString::number(counter.paints)));
+    // Below a scrolled-up view new lines cost no paint at all.
+    fixture.view.scrollbar()->setValue(5);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    addlines(fixture.view, 100);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 0);
 }
 
 void TestUiChatText::resizeKeepsTheLastVisibleRun() {

@@ -20,6 +20,8 @@ struct RecordingPages : ChatPages {
     void pickerChanged() override { ++pickerChanges; }
     void pagesChanged() override { ++pageChanges; }
     void focusEntry(Tpickeritem& chat) override { focused << chat.caption; }
+    void topicChanged(Tpickeritem&) override {}
+    void membersChanged(Tpickeritem&) override {}
 };
 
 struct RegistryFixture {

@@ -108,9 +108,10 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
                                           "[servers]\r\nserverlistbookmark=1\r\n"
                                           "[user]\r\nnicks=\r\nlastnick=Yournick\r\nname=\r\n"
                                           "email=\r\nidentd=\r\n"
-                                          "[MESSAGES]\r\nquit=\r\ntime=\r\nversion=\r\nping=\r\n"
-                                          "away=\r\nxquit=0\r\nxtime=0\r\nxversion=0\r\n"
-                                          "xping=0\r\nxaway=0\r\njoinoninvite=0\r\ninvisible=0\r\n"));
+                                          "[MESSAGES]\r\nquit=\r\nleave=\r\ntime=\r\nversion=\r\n"
+                                          "ping=\r\naway=\r\nxquit=0\r\nxleave=0\r\nxtime=0\r\n"
+                                          "xversion=0\r\nxping=0\r\nxaway=0\r\njoinoninvite=0\r\n"
+                                          "invisible=0\r\n[PRIVATECHAT]\r\nignoreall=0\r\n"));
 }
 
 void TestSettingsModel::roundTripKeepsForeignKeys() {

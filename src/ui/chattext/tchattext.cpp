@@ -46,8 +46,18 @@ void Tchattext::setactions(ChatTextActions* actions) {
 }
 
 void Tchattext::addline(int style, const QString& text) {
-    m_model.addline(style, text);
+    const qsizetype firstrow = m_model.addline(style, text);
     requestsync();
+    if (firstrow < 0) return;
+    if (m_scrollbar->isHidden() && m_model.fitsfromtop()) {
+        // Still fits: only the new rows need drawing.
+        const int top = m_model.screeny(firstrow, 0);
+        const int bottom =
+            m_model.screeny(m_model.lastrow(), 0) + m_model.rowheight(m_model.lastrow());
+        update(QRect(0, top, width(), bottom - top));
+    } else if (m_following) {
+        update();
+    }
 }
 
 void Tchattext::clear() {
@@ -65,6 +75,7 @@ void Tchattext::clear() {
     m_selection = Selection{};
     if (m_preview) writesample();
     requestsync();
+    update();
 }
 
 void Tchattext::applytheme(const LoadedTheme& loaded) {
@@ -83,6 +94,7 @@ void Tchattext::applylook(const ChatLook& look, const QImage& tile) {
     m_resized = true;
     m_model.setviewsize(size(), !m_scrollbar->isHidden());
     requestsync();
+    update();
 }
 
 void Tchattext::setpreview(bool preview) {
@@ -96,11 +108,9 @@ void Tchattext::writesample() {
 }
 
 void Tchattext::requestsync() {
-    if (!m_syncpending) {
-        m_syncpending = true;
-        QMetaObject::invokeMethod(this, &Tchattext::refresh, Qt::QueuedConnection);
-    }
-    update();
+    if (m_syncpending) return;
+    m_syncpending = true;
+    QMetaObject::invokeMethod(this, &Tchattext::refresh, Qt::QueuedConnection);
 }
 
 void Tchattext::refresh() {
@@ -115,9 +125,11 @@ void Tchattext::setscrollbarshown(bool shown) {
 
 void Tchattext::sync() {
     m_syncpending = false;
-    if (m_scrollbar->isHidden() && !m_model.fitsfromtop())
+    const VisibleRange before = m_visible;
+    const bool barwashidden = m_scrollbar->isHidden();
+    if (barwashidden && !m_model.fitsfromtop())
         setscrollbarshown(true);
-    else if (!m_scrollbar->isHidden() && m_model.fitsfromtop())
+    else if (!barwashidden && m_model.fitsfromtop())
         setscrollbarshown(false);
     const qsizetype lasttop = qMax<qsizetype>(m_model.toprowfor(m_model.lastrow()), 0);
     if (m_scrollbar->isHidden())
@@ -133,7 +145,10 @@ void Tchattext::sync() {
     m_scrollbar->setPageStep(int(qMin<qsizetype>(rowsperpage + 1, INT_MAX)));
     m_scrollbar->setValue(int(qMin<qsizetype>(m_toprow, INT_MAX)));
     m_scrollbar->blockSignals(false);
-    update();
+    // Lines added below a scrolled-up view leave the picture as it is.
+    if (m_scrollbar->isHidden() != barwashidden || m_visible.firstrun != before.firstrun ||
+        m_visible.lastrun != before.lastrun || m_visible.toprow != before.toprow)
+        update();
 }
 
 void Tchattext::scrolled(int position) {

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "chats/chatpages.h"
+#include "chats/chatregistry.h"
+#include "commands/chatactions.h"
+#include "support/connectionharness.h"
+#include "support/scriptedserver.h"
+
+#include <QTest>
+
+// Chat writes as the dispatchers make them: which chat, what text, which style.
+class RecordingChatActions : public zephlin::ChatActions {
+public:
+    using ChatActions::ChatActions;
+    struct Written {
+        QString chat;
+        QString text;
+        int style;
+    };
+    QList<Written> written;
+
+    void writeChatLine(zephlin::Tpickeritem* chat, const QString& text, int style) override {
+        written.append({chat ? chat->caption : QString(), text, style});
+        ChatActions::writeChatLine(chat, text, style);
+    }
+    QStringList linesIn(const QString& chat) const {
+        QStringList lines;
+        for (const Written& w : written)
+            if (w.chat == chat)
+                lines << w.text;
+        return lines;
+    }
+};
+
+struct NoPages : zephlin::ChatPages {
+    void createPage(zephlin::Tpickeritem&) override {}
+    void destroyPage(zephlin::Tpickeritem&) override {}
+    void linesAdded(zephlin::Tpickeritem&) override {}
+    void pickerChanged() override {}
+    void pagesChanged() override {}
+    void focusEntry(zephlin::Tpickeritem&) override {}
+    void topicChanged(zephlin::Tpickeritem&) override {}
+    void membersChanged(zephlin::Tpickeritem&) override {}
+};
+
+// Receive a raw line, then check what each chat shows, what was sent, the
+// status line, the events and the state. The session is a real one with a
+// scripted server; lines are fed and sent lines taken synchronously.
+struct DispatchHarness {
+    RecordingFrontEnd ui;
+    RecordingChatEvents events;
+    RecordingRawData raw;
+    TableResolver resolver;
+    NoPages pages;
+    zephlin::Settings settings;
+    zephlin::ServerList servers;
+    zephlin::ChatRegistry registry{ui, settings.chats, QString()};
+    RecordingChatActions chats{registry, events, settings};
+    ScriptedServer server;
+    RecordingTeardown teardownRecorder;
+    std::unique_ptr<zephlin::ServerConnection> connection;
+    QStringList sent;
+
+    // Without welcome, the first server line comes from the test.
+    explicit DispatchHarness(const QString& nick = QStringLiteral("me"), bool welcome = true) {
+        settings.user.nicks = {nick};
+        registry.setPages(&pages);
+        registry.pickersetup();
+        zephlin::ConnectionServices services;
+        services.ui = &ui;
+        services.events = &events;
+        services.raw = &raw;
+        services.teardown = &teardownRecorder;
+        services.resolver = &resolver;
+        services.settings = &settings;
+        services.servers = &servers;
+        services.chats = &chats;
+        connection = std::make_unique<zephlin::ServerConnection>(services);
+        chats.setConnection(connection.get());
+        connection->setDefaultNick(nick);
+        connection->ident().setPort(0);
+        connection->connectToServer(QStringLiteral("Scripted"), QStringLiteral("127.0.0.1"),
+                                    QString::number(server.port()));
+        if (!server.waitForClient() || !QTest::qWaitFor([this] { return connection->isConnected(); }))
+            qWarning("scripted session did not start");
+        connection->outputStage().setWriter([this](const QByteArray& wire) {
+            sent << QString::fromUtf8(wire.left(wire.size() - 2));
+        });
+        if (welcome) {
+            recv(QStringLiteral(":irc.test 001 %1 :Welcome").arg(nick));
+            recv(QStringLiteral(":irc.test 376 %1 :End of MOTD").arg(nick));
+        }
+        sent.clear();
+        events.events.clear();
+        ui.statuses.clear();
+    }
+
+    void recv(const QString& line) { connection->receiveBytes(line.toUtf8() + "\r\n"); }
+    zephlin::Tpickeritem* channel(const QString& name) { return registry.findchannel(name); }
+    QStringList members(const QString& name) {
+        zephlin::Tpickeritem* chat = channel(name);
+        return chat && chat->nicklist ? chat->nicklist->entries() : QStringList();
+    }
+    // Joins a channel as the server confirms it, with its members.
+    void joined(const QString& name, const QString& names) {
+        const QString me = connection->defaultNick();
+        recv(QStringLiteral(":%1!u@h JOIN :%2").arg(me, name));
+        recv(QStringLiteral(":irc.test 353 %1 = %2 :%3").arg(me, name, names));
+        recv(QStringLiteral(":irc.test 366 %1 %2 :End of /NAMES list.").arg(me, name));
+    }
+
+};
