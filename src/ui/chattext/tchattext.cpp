@@ -55,7 +55,9 @@ void Tchattext::addline(int style, const QString& text) {
         const int bottom =
             m_model.screeny(m_model.lastrow(), 0) + m_model.rowheight(m_model.lastrow());
         update(QRect(0, top, width(), bottom - top));
-    } else if (m_following) {
+    } else if (m_following && !m_repaintpending) {
+        // One full repaint covers every line added before it.
+        m_repaintpending = true;
         update();
     }
 }

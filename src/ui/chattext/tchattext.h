@@ -102,6 +102,7 @@ private:
     bool m_resized = true;
     bool m_following = true;
     bool m_syncpending = false;
+    bool m_repaintpending = false;
     bool m_linksenabled = false;
     bool m_preview = false;
     qsizetype m_toprow = 0;

@@ -21,6 +21,7 @@ QImage& sharedsurface(QSize size, qreal ratio) {
 
 void Tchattext::paintEvent(QPaintEvent* event) {
     refresh();
+    m_repaintpending = false;
     const QRect rect = event->rect();
     QImage& surface = sharedsurface(size(), devicePixelRatioF());
     {
