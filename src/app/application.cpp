@@ -47,6 +47,8 @@ bool Application::start(const QString& executableDir) {
     m_chats = std::make_unique<ChatRegistry>(*m_window, m_settings.chats,
                                              m_folder + QStringLiteral("logs"));
     m_chats->pickersetup();
+    m_chatActions = std::make_unique<ChatActions>(*m_chats, m_scripts, m_settings);
+    m_chats->setLeaveChannel([this](Tpickeritem& chat) { m_chatActions->leaveChannel(chat); });
     ConnectionServices services;
     services.ui = m_window.get();
     services.events = &m_scripts;
@@ -55,10 +57,12 @@ bool Application::start(const QString& executableDir) {
     services.resolver = &m_resolver;
     services.settings = &m_settings;
     services.servers = &m_servers;
+    services.chats = m_chatActions.get();
     m_connection = std::make_unique<ServerConnection>(services);
     if (m_commandLine.identPort >= 0)
         m_connection->ident().setPort(quint16(m_commandLine.identPort));
     m_window->attach(m_connection.get());
+    m_chatActions->setConnection(m_connection.get());
     m_raw->setSender([this](const QString& line) { m_connection->sendLine(line); });
     m_window->attachRawData(m_raw.get());
     m_window->setCloseHandler([this] { shutdown(); });

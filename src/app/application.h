@@ -2,6 +2,7 @@
 
 #include "app/ircurl.h"
 #include "chats/chatregistry.h"
+#include "commands/chatactions.h"
 #include "dcc/dcchub.h"
 #include "extras/rawdata.h"
 #include "net/hostresolver.h"
@@ -45,6 +46,7 @@ private:
     ScriptEngine m_scripts;
     std::unique_ptr<RawDataFacility> m_raw;
     std::unique_ptr<ChatRegistry> m_chats;
+    std::unique_ptr<ChatActions> m_chatActions;
     DccHub m_dcc;
     SystemHostResolver m_resolver;
     std::unique_ptr<MainWindow> m_window;

@@ -55,6 +55,8 @@ ConnectionPage::ConnectionPage(Settings& settings, ServerList& servers, QWidget*
 void ConnectionPage::attach(ServerConnection* connection, FrontEnd* frontEnd) {
     m_connection = connection;
     m_serverPanel->attach(connection, frontEnd);
+    connect(connection, &ServerConnection::nicknamesChanged, this,
+            &ConnectionPage::refreshNicknames);
 }
 
 void ConnectionPage::attachRawData(RawDataFacility* facility) { m_rawDataPage->attach(facility); }
