@@ -196,7 +196,7 @@ void BM_Baseline_FillAndBlit(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Baseline_CutIntoWords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Addline)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Addline)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_MemoryPerLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Baseline_BinarySearchRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollToRandomRow)->Unit(benchmark::kMicrosecond);
