@@ -260,6 +260,8 @@ void TestUiChatText::themeErrorsComeFirst() {
     QCOMPARE(fixture.view.plaintext(),
              QStringLiteral("THEME ERROR - Can't find gone.bmp for Background.\n<Bob> hi"));
     QCOMPARE(fixture.view.model().runstyle(0).color, colourFromTheme(0));
+    QCOMPARE(fixture.view.themename(), QStringLiteral("broken"));
+    QVERIFY(!fixture.view.themerecord().tileon);
 }
 
 void TestUiChatText::paintsTextAndBackgrounds_data() {

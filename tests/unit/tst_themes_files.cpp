@@ -82,6 +82,7 @@ void TestThemesFiles::pictures_data() {
     QTest::addColumn<bool>("found");
     QTest::newRow("present") << "pic.bmp" << true;
     QTest::newRow("png too") << "pic.png" << true;
+    QTest::newRow("jpeg too") << "pic.jpg" << true;
     QTest::newRow("missing") << "gone.bmp" << false;
     QTest::newRow("folder part") << "sub/pic.bmp" << false;
     QTest::newRow("parent") << "../outside.bmp" << false;
@@ -98,7 +99,8 @@ void TestThemesFiles::pictures() {
     QDir(folder.themes).mkpath(QStringLiteral("sub"));
     for (const char* name : {"pic.bmp", "sub/pic.bmp", "../outside.bmp"})
         folder.picture(folder.themes + QLatin1String(name));
-    QVERIFY(QImage(folder.themes + QStringLiteral("pic.bmp")).save(folder.themes + "pic.png"));
+    const QImage bmp(folder.themes + QStringLiteral("pic.bmp"));
+    QVERIFY(bmp.save(folder.themes + "pic.png") && bmp.save(folder.themes + "pic.jpg"));
     folder.write(QStringLiteral("t.zth"),
                  "[IMAGES]\ntileon=true\ntilename=" + tilename.toUtf8() + "\n");
     const LoadedTheme loaded = loadtheme(folder.themes, QStringLiteral("t"));

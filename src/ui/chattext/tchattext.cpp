@@ -80,7 +80,13 @@ void Tchattext::clear() {
     update();
 }
 
+const theme& Tchattext::themerecord() const {
+    static const theme none;
+    return m_theme ? *m_theme : none;
+}
+
 void Tchattext::applytheme(const LoadedTheme& loaded) {
+    m_theme = std::make_unique<theme>(loaded.record);
     m_themename = loaded.record.name;
     m_themeerrors = loaded.themeerrors;
     applylook(lookfromtheme(loaded.record), loaded.tile);

@@ -8,11 +8,14 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
+
 class QScrollBar;
 
 namespace zephlin {
 
 struct LoadedTheme;
+struct theme;
 
 // The chat text view: lays out the chat's runs, paints them through one
 // shared back buffer, scrolls by rows, highlights links, selects and copies.
@@ -33,6 +36,8 @@ public:
     void applytheme(const LoadedTheme& loaded);
     void applylook(const ChatLook& look, const QImage& tile = QImage());
     QString themename() const { return m_themename; }
+    // The applied theme as read, for the editor to change and save.
+    const theme& themerecord() const;
     QString themeerrors() const { return m_themeerrors; }
 
     // The theme editor's preview shows the sample conversation after each clear.
@@ -111,6 +116,7 @@ private:
     ChatLink m_link;
     ChatLink m_highlight;
     Selection m_selection;
+    std::unique_ptr<theme> m_theme;
     QString m_themeerrors;
     QString m_themename;
 };
