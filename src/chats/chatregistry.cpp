@@ -2,6 +2,7 @@
 
 #include "chats/chatpages.h"
 #include "core/frontend.h"
+#include "core/textcodes.h"
 #include "core/wiretext.h"
 
 #include <algorithm>
@@ -156,6 +157,15 @@ void ChatRegistry::writeChatLine(Tpickeritem* chat, const QString& text, int sty
         chat->unread = true;
         pickerChanged();
     }
+}
+
+bool ChatRegistry::enterPressed(Tpickeritem* chat, const QString& text) {
+    if (!chat || chat->isHeader() || text.trimmed().isEmpty())
+        return false;
+    chat->history.add(text);
+    if (m_typed)
+        m_typed->handleTypedLine(*chat, convertescapes(text));
+    return true;
 }
 
 void ChatRegistry::topicChanged(Tpickeritem* chat) {

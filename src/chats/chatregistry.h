@@ -13,6 +13,14 @@ namespace zephlin {
 class ChatPages;
 class FrontEnd;
 
+// Where a line typed into a chat's entry goes: messages, actions and slash
+// commands.
+class TypedLineHandler {
+public:
+    virtual ~TypedLineHandler() = default;
+    virtual void handleTypedLine(Tpickeritem& chat, const QString& line) = 0;
+};
+
 // The picker list: five header rows and every open chat, channels after
 // "Public Chat", private chats after "Private Chat", DCC chats after
 // "DCC Chat", each group in the order opened.
@@ -25,6 +33,11 @@ public:
     void setPages(ChatPages* pages) { m_pages = pages; }
     // Ctrl+click on a channel row leaves the channel.
     void setLeaveChannel(std::function<void(Tpickeritem&)> leave) { m_leave = std::move(leave); }
+    void setTypedLineHandler(TypedLineHandler* handler) { m_typed = handler; }
+
+    // Enter in a chat's entry line: a blank line does nothing (false); any
+    // other goes into the history as typed and on with its codes converted.
+    bool enterPressed(Tpickeritem* chat, const QString& text);
 
     void pickersetup();
     qsizetype rowCount() const { return qsizetype(m_rows.size()); }
@@ -82,6 +95,7 @@ private:
     QString m_logsFolder;
     ChatPages* m_pages = nullptr;
     std::function<void(Tpickeritem&)> m_leave;
+    TypedLineHandler* m_typed = nullptr;
     std::vector<std::unique_ptr<Tpickeritem>> m_rows;
     int m_pickertop = 0;
     bool m_tilesShown = false;

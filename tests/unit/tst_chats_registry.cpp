@@ -76,6 +76,7 @@ private slots:
     void tileLayoutFillsLeftThenRight();
     void disconnectLeavesTheHeaders();
     void ctrlClickLeavesOrCloses();
+    void enterKeepsHistoryAndConverts();
 };
 
 void TestChatRegistry::chatsStandInTheirGroups() {
@@ -314,6 +315,24 @@ void TestChatRegistry::ctrlClickLeavesOrCloses() {
     QVERIFY(!f.chats.findprivate("p"));
     f.chats.ctrlClick(0); // headers stay
     QCOMPARE(f.chats.rowCount(), 6);
+}
+
+void TestChatRegistry::enterKeepsHistoryAndConverts() {
+    struct Typed : TypedLineHandler {
+        QStringList lines;
+        void handleTypedLine(Tpickeritem& chat, const QString& line) override {
+            lines << chat.caption + ": " + line;
+        }
+    } typed;
+    RegistryFixture f;
+    f.chats.setTypedLineHandler(&typed);
+    f.chats.openchannel("#e");
+    Tpickeritem* chat = f.chats.findchannel("#e");
+    QVERIFY(!f.chats.enterPressed(chat, "   "));
+    QVERIFY(f.chats.enterPressed(chat, "\\\\k4red \\\\\\b"));
+    QCOMPARE(typed.lines, QStringList{"#e: \x03" "4red \\\x02"});
+    QCOMPARE(chat->history.entries(), QStringList{"\\\\k4red \\\\\\b"});
+    QVERIFY(!f.chats.enterPressed(f.chats.row(0), "header rows take nothing"));
 }
 
 QTEST_MAIN(TestChatRegistry)
