@@ -42,6 +42,8 @@ private slots:
     void walksNicknames();
     void convertsTypedEscapes_data();
     void convertsTypedEscapes();
+    void stripsCodes_data();
+    void stripsCodes();
 };
 
 void TestNetLines::splitsReceivedBytes_data() {
@@ -232,6 +234,23 @@ void TestNetLines::convertsTypedEscapes() {
     QFETCH(QString, typed);
     QFETCH(QString, sent);
     QCOMPARE(convertescapes(typed), sent);
+}
+
+void TestNetLines::stripsCodes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("bold underline reverse plain") << QStringLiteral("\x02" "a\x1f" "b\x16" "c\x0f" "d")
+                                                  << QStringLiteral("abcd");
+    QTest::newRow("colour with both numbers") << QStringLiteral("\x03" "4,12red") << QStringLiteral("red");
+    QTest::newRow("at most five after the code") << QStringLiteral("\x03" "12,0599x")
+                                                 << QStringLiteral("99x");
+    QTest::newRow("lone colour code") << QStringLiteral("a\x03") << QStringLiteral("a");
+}
+
+void TestNetLines::stripsCodes() {
+    QFETCH(QString, text);
+    QFETCH(QString, plain);
+    QCOMPARE(stripCodes(text), plain);
 }
 
 QTEST_GUILESS_MAIN(TestNetLines)
