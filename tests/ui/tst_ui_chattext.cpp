@@ -21,6 +21,7 @@ class TestUiChatText : public QObject {
 private slots:
     void followsNewLinesUntilScrolledUp();
     void manyLinesCostOnePaint();
+    void viewsAModelKeptElsewhere();
     void resizeKeepsTheLastVisibleRun();
     void rightClickInTheCornerClears();
     void dragSelectsAndCopies();
@@ -145,6 +146,41 @@ void TestUiChatText::manyLinesCostOnePaint() {
     addlines(fixture.view, 100);
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 0);
+}
+
+void TestUiChatText::viewsAModelKeptElsewhere() {
+    auto model = std::make_unique<ChatTextModel>();
+    model->addline(StyleOther, QStringLiteral("written before the view"));
+    QWidget page;
+    page.resize(600, 400);
+    auto* view = new Tchattext(*model, &page);
+    view->resize(600, 400);
+    view->applylook(plainlook());
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+    for (int i = 0; i < 300; ++i)
+        model->addline(StyleOther, QStringLiteral("hidden %1").arg(i));
+    view->linesadded();
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 0);
+
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::processEvents();
+    QVERIFY(counter.paints >= 1);
+    QVERIFY(!view->scrollbar()->isHidden());
+    QCOMPARE(view->visible().lastrun, model->runcount() - 1);
+    QVERIFY(view->plaintext().startsWith(QStringLiteral("written before the view")));
+
+    model->addline(StyleOther, QStringLiteral("newest"));
+    view->linesadded();
+    view->refresh();
+    QCOMPARE(view->visible().lastrun, model->runcount() - 1);
+    // Clearing the view clears the text it shows.
+    view->clear();
+    QCOMPARE(model->runcount(), 0);
+    delete view;
+    QCOMPARE(model->runcount(), 0);
 }
 
 void TestUiChatText::resizeKeepsTheLastVisibleRun() {

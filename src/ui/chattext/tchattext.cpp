@@ -25,7 +25,12 @@ ChatTextActions& nullactions() {
 } // namespace
 
 Tchattext::Tchattext(QWidget* parent, ChatTextActions* actions)
-    : QWidget(parent), m_actions(actions ? actions : &nullactions()) {
+    : Tchattext(*new ChatTextModel, parent, actions) {
+    m_ownmodel.reset(m_model);
+}
+
+Tchattext::Tchattext(ChatTextModel& model, QWidget* parent, ChatTextActions* actions)
+    : QWidget(parent), m_model(&model), m_actions(actions ? actions : &nullactions()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -36,7 +41,9 @@ Tchattext::Tchattext(QWidget* parent, ChatTextActions* actions)
     m_scrollbar->setValue(1);
     m_scrollbar->hide();
     connect(m_scrollbar, &QScrollBar::valueChanged, this, &Tchattext::scrolled);
-    m_model.setviewsize(size(), false);
+    m_model->setviewsize(size(), false);
+    m_rowsseen = m_model->rowcount();
+    m_syncpending = true;
 }
 
 Tchattext::~Tchattext() = default;
@@ -46,14 +53,25 @@ void Tchattext::setactions(ChatTextActions* actions) {
 }
 
 void Tchattext::addline(int style, const QString& text) {
-    const qsizetype firstrow = m_model.addline(style, text);
+    m_model->addline(style, text);
+    linesadded();
+}
+
+void Tchattext::linesadded() {
+    const qsizetype firstrow = qMin(m_rowsseen, m_model->rowcount());
+    m_rowsseen = m_model->rowcount();
+    if (!isVisible()) {
+        // No posted sync and no paint for a page nobody sees.
+        m_syncpending = true;
+        return;
+    }
     requestsync();
-    if (firstrow < 0) return;
-    if (m_scrollbar->isHidden() && m_model.fitsfromtop()) {
+    if (firstrow >= m_rowsseen) return;
+    if (m_scrollbar->isHidden() && m_model->fitsfromtop()) {
         // Still fits: only the new rows need drawing.
-        const int top = m_model.screeny(firstrow, 0);
+        const int top = m_model->screeny(firstrow, 0);
         const int bottom =
-            m_model.screeny(m_model.lastrow(), 0) + m_model.rowheight(m_model.lastrow());
+            m_model->screeny(m_model->lastrow(), 0) + m_model->rowheight(m_model->lastrow());
         update(QRect(0, top, width(), bottom - top));
     } else if (m_following && !m_repaintpending) {
         // One full repaint covers every line added before it.
@@ -63,7 +81,8 @@ void Tchattext::addline(int style, const QString& text) {
 }
 
 void Tchattext::clear() {
-    m_model.clear();
+    m_model->clear();
+    m_rowsseen = 0;
     m_scrollbar->blockSignals(true);
     m_scrollbar->setRange(0, 1);
     m_scrollbar->setValue(1);
@@ -76,6 +95,7 @@ void Tchattext::clear() {
     m_highlight = ChatLink{};
     m_selection = Selection{};
     if (m_preview) writesample();
+    m_rowsseen = m_model->rowcount();
     requestsync();
     update();
 }
@@ -96,11 +116,11 @@ void Tchattext::applytheme(const LoadedTheme& loaded) {
 }
 
 void Tchattext::applylook(const ChatLook& look, const QImage& tile) {
-    m_model.setlook(look);
+    m_model->setlook(look);
     m_tile = look.tileon && !tile.isNull() ? QPixmap::fromImage(tile) : QPixmap();
     m_stretched = QPixmap();
     m_resized = true;
-    m_model.setviewsize(size(), !m_scrollbar->isHidden());
+    m_model->setviewsize(size(), !m_scrollbar->isHidden());
     requestsync();
     update();
 }
@@ -112,13 +132,20 @@ void Tchattext::setpreview(bool preview) {
 
 void Tchattext::writesample() {
     for (const SampleLine& line : samplechat())
-        m_model.addline(line.style, line.text);
+        m_model->addline(line.style, line.text);
 }
 
 void Tchattext::requestsync() {
-    if (m_syncpending) return;
     m_syncpending = true;
-    QMetaObject::invokeMethod(this, &Tchattext::refresh, Qt::QueuedConnection);
+    if (m_syncposted) return;
+    m_syncposted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_syncposted = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void Tchattext::refresh() {
@@ -128,25 +155,25 @@ void Tchattext::refresh() {
 void Tchattext::setscrollbarshown(bool shown) {
     m_scrollbar->setGeometry(width() - ScrollBarWidth, 0, ScrollBarWidth, height());
     m_scrollbar->setVisible(shown);
-    m_model.setviewsize(size(), shown);
+    m_model->setviewsize(size(), shown);
 }
 
 void Tchattext::sync() {
     m_syncpending = false;
     const VisibleRange before = m_visible;
     const bool barwashidden = m_scrollbar->isHidden();
-    if (barwashidden && !m_model.fitsfromtop())
+    if (barwashidden && !m_model->fitsfromtop())
         setscrollbarshown(true);
-    else if (!barwashidden && m_model.fitsfromtop())
+    else if (!barwashidden && m_model->fitsfromtop())
         setscrollbarshown(false);
-    const qsizetype lasttop = qMax<qsizetype>(m_model.toprowfor(m_model.lastrow()), 0);
+    const qsizetype lasttop = qMax<qsizetype>(m_model->toprowfor(m_model->lastrow()), 0);
     if (m_scrollbar->isHidden())
         m_toprow = 0;
     else if (m_following)
         m_toprow = lasttop;
     else
         m_toprow = qBound<qsizetype>(0, m_toprow, lasttop);
-    m_visible = m_model.visiblefrom(m_toprow);
+    m_visible = m_model->visiblefrom(m_toprow);
     const qsizetype rowsperpage = m_visible.empty() ? 0 : m_visible.bottomrow - m_visible.toprow;
     m_scrollbar->blockSignals(true);
     m_scrollbar->setRange(0, int(qMin<qsizetype>(lasttop, INT_MAX)));
@@ -170,12 +197,16 @@ void Tchattext::scrolled(int position) {
 void Tchattext::resizeEvent(QResizeEvent*) {
     const qsizetype keep = m_following ? -1 : m_visible.lastrun;
     m_scrollbar->setGeometry(width() - ScrollBarWidth, 0, ScrollBarWidth, height());
-    m_model.setviewsize(size(), !m_scrollbar->isHidden());
+    m_model->setviewsize(size(), !m_scrollbar->isHidden());
     m_resized = true;
-    if (keep >= 0 && keep < m_model.runcount())
-        m_toprow = m_model.toprowfor(m_model.rowofrun(keep));
+    if (keep >= 0 && keep < m_model->runcount())
+        m_toprow = m_model->toprowfor(m_model->rowofrun(keep));
     m_syncpending = true;
     sync();
+}
+
+void Tchattext::showEvent(QShowEvent*) {
+    if (m_syncpending) requestsync();
 }
 
 void Tchattext::wheelEvent(QWheelEvent* event) {
@@ -193,10 +224,10 @@ QRect Tchattext::runsrect(qsizetype first, qsizetype last) const {
     first = qMax(first, m_visible.firstrun);
     last = qMin(last, m_visible.lastrun);
     for (qsizetype i = first; i <= last; ++i) {
-        const qsizetype row = m_model.rowofrun(i);
-        const tword& word = m_model.run(i);
-        const int y = m_model.screeny(row, m_visible.toprow);
-        rect |= QRect(word.x, y, qMax<int>(word.width, 1), m_model.rowheight(row));
+        const qsizetype row = m_model->rowofrun(i);
+        const tword& word = m_model->run(i);
+        const int y = m_model->screeny(row, m_visible.toprow);
+        rect |= QRect(word.x, y, qMax<int>(word.width, 1), m_model->rowheight(row));
     }
     return rect;
 }
@@ -216,7 +247,7 @@ void Tchattext::mouseMoveEvent(QMouseEvent* event) {
     }
     refresh();
     if (m_selection.active) {
-        const qsizetype run = runat(m_model, m_visible, point);
+        const qsizetype run = runat(*m_model, m_visible, point);
         if (run >= 0) {
             m_selection.current = qMax(run, m_selection.anchor);
             m_selection.currentx = point.x();
@@ -225,7 +256,7 @@ void Tchattext::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     m_pointer = point;
-    m_link = linkat(m_model, m_visible, point);
+    m_link = linkat(*m_model, m_visible, point);
     sethighlight(m_link.islink() ? m_link : ChatLink{});
     setCursor(m_link.islink() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
@@ -251,11 +282,11 @@ void Tchattext::mousePressEvent(QMouseEvent* event) {
     }
     if (point != m_pointer) {
         m_pointer = point;
-        m_link = linkat(m_model, m_visible, point);
+        m_link = linkat(*m_model, m_visible, point);
     }
     if (m_link.islink() && m_linksenabled && actonlink(button)) return;
     if (button != Qt::LeftButton) return;
-    const qsizetype run = runat(m_model, m_visible, point);
+    const qsizetype run = runat(*m_model, m_visible, point);
     if (run < 0) return;
     m_selection = Selection{true, run, point.x(), run, point.x()};
     update();
@@ -266,7 +297,7 @@ void Tchattext::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void Tchattext::finishselection() {
-    const QString text = selectedtext(m_model, m_selection.anchor, m_selection.anchorx,
+    const QString text = selectedtext(*m_model, m_selection.anchor, m_selection.anchorx,
                                       m_selection.current, m_selection.currentx);
     if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
     m_selection = Selection{};
@@ -317,9 +348,9 @@ void Tchattext::nicklink(Qt::MouseButton button) {
 
 QString Tchattext::plaintext() const {
     QString text;
-    for (qsizetype i = 0; i < m_model.runcount(); ++i) {
-        if (i > 0 && m_model.run(i).linestart()) text += QLatin1Char('\n');
-        text += m_model.runtext(i);
+    for (qsizetype i = 0; i < m_model->runcount(); ++i) {
+        if (i > 0 && m_model->run(i).linestart()) text += QLatin1Char('\n');
+        text += m_model->runtext(i);
     }
     return text;
 }

@@ -25,10 +25,17 @@ class Tchattext : public QWidget {
 public:
     static constexpr int ScrollBarWidth = 16;
 
+    // A view with its own text: the Message of the Day and the theme preview.
     explicit Tchattext(QWidget* parent = nullptr, ChatTextActions* actions = nullptr);
+    // A view of text kept elsewhere, such as a chat record's; it must outlive the view.
+    explicit Tchattext(ChatTextModel& model, QWidget* parent = nullptr,
+                       ChatTextActions* actions = nullptr);
     ~Tchattext() override;
 
     void addline(int style, const QString& text);
+    // Lines were added to the model behind the view's back. A hidden view
+    // only takes note; it catches up when shown.
+    void linesadded();
     void clear();
 
     // A theme's look and picture; links act from now on. Its error lines are
@@ -47,7 +54,7 @@ public:
     // Brings the scroll state up to date now instead of before the next paint.
     void refresh();
 
-    const ChatTextModel& model() const { return m_model; }
+    const ChatTextModel& model() const { return *m_model; }
     const VisibleRange& visible() const { return m_visible; }
     bool following() const { return m_following; }
     QScrollBar* scrollbar() const { return m_scrollbar; }
@@ -61,6 +68,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -99,7 +107,9 @@ private:
     void paintrun(QPainter& painter, qsizetype index, qsizetype line, int y);
     void paintselected(QPainter& painter, qsizetype index, const QString& text, int y);
 
-    ChatTextModel m_model;
+    std::unique_ptr<ChatTextModel> m_ownmodel;
+    ChatTextModel* m_model = nullptr;
+    qsizetype m_rowsseen = 0;
     ChatTextActions* m_actions = nullptr;
     QScrollBar* m_scrollbar = nullptr;
     QPixmap m_tile;
@@ -107,6 +117,7 @@ private:
     bool m_resized = true;
     bool m_following = true;
     bool m_syncpending = false;
+    bool m_syncposted = false;
     bool m_repaintpending = false;
     bool m_linksenabled = false;
     bool m_preview = false;
