@@ -164,6 +164,9 @@ void ServerConnection::ircsocketConnect() {
     m_startNick = m_defaultNick;
     m_triedNick = m_defaultNick;
     m_nicksTried = {m_defaultNick};
+    const SendQueueSettings& rate = m_services.settings->sendQueue;
+    m_output.clearQueue();
+    m_output.setRate(rate.sendburst, rate.sendinterval);
     sendLine(QStringLiteral("NICK ") + m_defaultNick);
     sendUserLine();
     m_localAddress = m_ircsocket.localAddress();
@@ -418,6 +421,7 @@ void ServerConnection::disconnectCleanup() {
     m_lookupPending = false;
     m_services.events->fireChatEvent(nullptr, QStringLiteral("you disconnecting from server"));
     m_receiveBuffer.clear();
+    m_output.clearQueue();
     m_pongLine.clear();
     m_serverPrefix.clear();
     m_serverDispatcher.clearCollections();

@@ -117,6 +117,9 @@ void loadSettings(const IniFile& ini, Settings& settings) {
                              QLatin1String("0");
     settings.chats.ignoretraffic = ini.value(Misc, QStringLiteral("ignoretraffic"),
                                              QStringLiteral("0")) != QLatin1String("0");
+    settings.sendQueue.sendburst = std::clamp(ini.intValue(Misc, QStringLiteral("sendburst"), 5), 1, 1000);
+    settings.sendQueue.sendinterval =
+        std::clamp(ini.intValue(Misc, QStringLiteral("sendinterval"), 2000), 0, 60000);
 }
 
 void saveSettings(IniFile& ini, const Settings& settings) {
@@ -133,6 +136,8 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     ini.setValue(User, QStringLiteral("lastnick"), user.lastnick);
     ini.setValue(Misc, QStringLiteral("autolog"), flag(settings.chats.autolog));
     ini.setValue(Misc, QStringLiteral("ignoretraffic"), flag(settings.chats.ignoretraffic));
+    ini.setValue(Misc, QStringLiteral("sendburst"), settings.sendQueue.sendburst);
+    ini.setValue(Misc, QStringLiteral("sendinterval"), settings.sendQueue.sendinterval);
     ini.setValue(User, QStringLiteral("name"), user.name.trimmed());
     ini.setValue(User, QStringLiteral("email"), user.email.trimmed());
     ini.setValue(User, QStringLiteral("identd"), user.identd.trimmed());

@@ -52,12 +52,20 @@ struct ChatSwitches {
     bool ignoretraffic = false; // ToolButton4 "Hide All Channel Joins/Parts/Quits"
 };
 
+// MISC sendburst and sendinterval: lines that go out at once, then one a
+// this many milliseconds.
+struct SendQueueSettings {
+    int sendburst = 5;
+    int sendinterval = 2000;
+};
+
 // The settings model: controls edit it, the core reads it.
 struct Settings {
     UserSettings user;
     MessageSettings messages;
     WindowSettings window;
     ChatSwitches chats;
+    SendQueueSettings sendQueue;
     bool ignoreAllPrivateChats = false; // CheckBox11, PRIVATECHAT ignoreall
     int serverlistbookmark = 1;
     RecentServers recent;

@@ -50,6 +50,7 @@ struct LiveClient {
 
     bool logIn(quint16 port, const QString& nick) {
         settings.user.nicks = {nick};
+        settings.sendQueue = {1000, 0}; // the flood queue has its own test
         registry.setPages(&pages);
         registry.pickersetup();
         ConnectionServices services;

@@ -64,6 +64,8 @@ struct DispatchHarness {
     // Without welcome, the first server line comes from the test.
     explicit DispatchHarness(const QString& nick = QStringLiteral("me"), bool welcome = true) {
         settings.user.nicks = {nick};
+        // Lines are taken as they are sent; the flood queue is tested apart.
+        settings.sendQueue = {1000, 0};
         registry.setPages(&pages);
         registry.pickersetup();
         zephlin::ConnectionServices services;

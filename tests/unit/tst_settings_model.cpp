@@ -105,6 +105,7 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
     QCOMPARE(ini.toText(), QStringLiteral("[MISC]\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\n"
                                           "winwidth=100\r\nwinheight=100\r\n"
                                           "autolog=0\r\nignoretraffic=0\r\n"
+                                          "sendburst=5\r\nsendinterval=2000\r\n"
                                           "[servers]\r\nserverlistbookmark=1\r\n"
                                           "[user]\r\nnicks=\r\nlastnick=Yournick\r\nname=\r\n"
                                           "email=\r\nidentd=\r\n"
@@ -125,7 +126,11 @@ void TestSettingsModel::roundTripKeepsForeignKeys() {
     s.user.identd = QStringLiteral("ab");
     s.serverlistbookmark = 7;
     s.recent.add(QStringLiteral("Local"), QStringLiteral("127.0.0.1"), QStringLiteral("6667"));
-    s.messages = {QStringLiteral("bye"), true, QStringLiteral("away"), false, true};
+    s.messages.quit = QStringLiteral("bye");
+    s.messages.quitEnabled = true;
+    s.messages.away = QStringLiteral("away");
+    s.messages.awayEnabled = false;
+    s.messages.invisible = true;
     s.window = {false, 10, 20, 640, 480};
     saveSettings(ini, s);
 
