@@ -69,6 +69,27 @@ void saveMessages(IniFile& ini, const MessageSettings& messages) {
         ini.setValue(Messages, QLatin1String(entry.key), flag(messages.*entry.flag));
 }
 
+const QString Display = QStringLiteral("DISPLAY");
+
+void loadDisplay(const IniFile& ini, DisplaySettings& display) {
+    display.recent = ini.value(Display, QStringLiteral("recent"), QStringLiteral("0"));
+    const int top = std::min(ini.intValue(Display, QStringLiteral("lasttheme"), 0),
+                             IniFile::MaxListTop);
+    display.themeuses.clear();
+    for (int i = 0; i <= top; ++i) {
+        const QString line = ini.value(Display, QString::number(i));
+        if (!line.isEmpty()) display.themeuses.append(line);
+    }
+}
+
+void saveDisplay(IniFile& ini, const DisplaySettings& display) {
+    ini.eraseSection(Display);
+    ini.setValue(Display, QStringLiteral("recent"), display.recent);
+    ini.setValue(Display, QStringLiteral("lasttheme"), int(display.themeuses.size()) - 1);
+    for (qsizetype i = 0; i < display.themeuses.size(); ++i)
+        ini.setValue(Display, QString::number(i), display.themeuses[i]);
+}
+
 void loadWindow(const IniFile& ini, WindowSettings& window) {
     window.maximized =
         ini.value(Misc, QStringLiteral("winstate"), QStringLiteral("100")) != QLatin1String("0");
@@ -109,6 +130,7 @@ void loadSettings(const IniFile& ini, Settings& settings) {
     settings.serverlistbookmark = bookmark < 0 ? 1 : bookmark;
     loadUser(ini, settings.user);
     settings.recent.load(ini);
+    loadDisplay(ini, settings.display);
     loadMessages(ini, settings.messages);
     settings.ignoreAllPrivateChats = onlyOneIsOn(ini, PrivateChat, QStringLiteral("ignoreall"));
     loadWindow(ini, settings.window);
@@ -142,6 +164,7 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     ini.setValue(User, QStringLiteral("email"), user.email.trimmed());
     ini.setValue(User, QStringLiteral("identd"), user.identd.trimmed());
     settings.recent.save(ini);
+    saveDisplay(ini, settings.display);
 
     saveMessages(ini, settings.messages);
     ini.setValue(PrivateChat, QStringLiteral("ignoreall"), flag(settings.ignoreAllPrivateChats));

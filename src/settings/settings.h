@@ -59,6 +59,12 @@ struct SendQueueSettings {
     int sendinterval = 2000;
 };
 
+// DISPLAY: the theme open in the editor and the theme-use list.
+struct DisplaySettings {
+    QString recent = QStringLiteral("0");
+    QStringList themeuses; // keys "0" to lasttheme, empty ones left out
+};
+
 // The settings model: controls edit it, the core reads it.
 struct Settings {
     UserSettings user;
@@ -66,6 +72,7 @@ struct Settings {
     WindowSettings window;
     ChatSwitches chats;
     SendQueueSettings sendQueue;
+    DisplaySettings display;
     bool ignoreAllPrivateChats = false; // CheckBox11, PRIVATECHAT ignoreall
     int serverlistbookmark = 1;
     RecentServers recent;

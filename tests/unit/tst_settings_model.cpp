@@ -44,6 +44,8 @@ private slots:
     void flags_data();
     void flags();
     void crossedMessageKeys();
+    void displayThemeUses_data();
+    void displayThemeUses();
     void numbers_data();
     void numbers();
 
@@ -109,6 +111,7 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
                                           "[servers]\r\nserverlistbookmark=1\r\n"
                                           "[user]\r\nnicks=\r\nlastnick=Yournick\r\nname=\r\n"
                                           "email=\r\nidentd=\r\n"
+                                          "[DISPLAY]\r\nrecent=0\r\nlasttheme=-1\r\n"
                                           "[MESSAGES]\r\nquit=\r\nleave=\r\ntime=\r\nversion=\r\n"
                                           "ping=\r\naway=\r\nxquit=0\r\nxleave=0\r\nxtime=0\r\n"
                                           "xversion=0\r\nxping=0\r\nxaway=0\r\njoinoninvite=0\r\n"
@@ -200,6 +203,40 @@ void TestSettingsModel::crossedMessageKeys() {
              QStringLiteral("1"));
     QCOMPARE(ini.value(QStringLiteral("MESSAGES"), QStringLiteral("xquit")), QStringLiteral("0"));
     QCOMPARE(ini.value(QStringLiteral("MESSAGES"), QStringLiteral("xaway")), QStringLiteral("0"));
+}
+
+void TestSettingsModel::displayThemeUses_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("uses");
+    QTest::addColumn<QString>("recent");
+    QTest::newRow("missing section") << "" << QStringList{} << "0";
+    QTest::newRow("lasttheme missing reads key 0")
+        << "[DISPLAY]\n0=a,CH!unused!\n1=b,CH#x\n" << QStringList{"a,CH!unused!"} << "0";
+    QTest::newRow("empty entries skipped")
+        << "[DISPLAY]\nrecent=midnight\nlasttheme=3\n0=a,PCbob\n2=\n3=c,DC!unused!\n"
+        << QStringList{"a,PCbob", "c,DC!unused!"} << "midnight";
+    QTest::newRow("text as lasttheme") << "[DISPLAY]\nlasttheme=lots\n0=a\n1=b\n"
+                                       << QStringList{"a"} << "0";
+}
+
+void TestSettingsModel::displayThemeUses() {
+    QFETCH(QString, stored);
+    QFETCH(QStringList, uses);
+    QFETCH(QString, recent);
+    IniFile ini = parsed(stored + QStringLiteral("[display]\nstale=gone\n"));
+    Settings s;
+    loadSettings(ini, s);
+    QCOMPARE(s.display.themeuses, uses);
+    QCOMPARE(s.display.recent, recent);
+    // The section is erased and written again.
+    saveSettings(ini, s);
+    QVERIFY(!ini.contains(QStringLiteral("DISPLAY"), QStringLiteral("stale")));
+    QCOMPARE(ini.intValue(QStringLiteral("DISPLAY"), QStringLiteral("lasttheme"), -5),
+             int(uses.size()) - 1);
+    Settings back;
+    loadSettings(parsed(ini.toText()), back);
+    QCOMPARE(back.display.themeuses, uses);
+    QCOMPARE(back.display.recent, recent);
 }
 
 void TestSettingsModel::numbers_data() {
