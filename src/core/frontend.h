@@ -33,6 +33,12 @@ public:
     virtual void setChannelListEnabled(bool enabled) = 0;
     // The picker's top row, as a click on it would select it.
     virtual void selectPickerTop() = 0;
+    // A small modal box with one edit field; the trimmed answer.
+    virtual QString promptText(const QString& caption) = 0;
+    // Opens a file with the desktop's default action; false when it can't.
+    virtual bool openFile(const QString& path) = 0;
+    // Empties the status list.
+    virtual void clearStatus() = 0;
     // The ban list window, modal; returns the masks the user marked for removal.
     virtual QStringList showBanList(const QString& caption, const QString& channel,
                                     const QStringList& masks) = 0;

@@ -13,6 +13,28 @@ const QString Servers = QStringLiteral("servers");
 const QString User = QStringLiteral("user");
 const QString Messages = QStringLiteral("MESSAGES");
 const QString PrivateChat = QStringLiteral("PRIVATECHAT");
+const QString Sound = QStringLiteral("SOUND");
+const QString Notify = QStringLiteral("NOTIFY");
+const QString Aliases = QStringLiteral("ALIASES");
+const QString Channels = QStringLiteral("CHANNELS");
+
+bool anythingButZero(const IniFile& ini, const QString& section, const QString& key) {
+    return ini.value(section, key, QStringLiteral("0")) != QLatin1String("0");
+}
+
+void loadLists(const IniFile& ini, Settings& settings) {
+    settings.aliases = ini.numberedList(Aliases);
+    settings.favchannels.clear();
+    for (const QString& fav : ini.numberedList(Channels, QStringLiteral("topfav"), QStringLiteral("fav")))
+        if (!fav.isEmpty())
+            settings.favchannels << fav;
+    settings.sound.raccept = anythingButZero(ini, Sound, QStringLiteral("raccept"));
+    settings.sound.rprivate = anythingButZero(ini, Sound, QStringLiteral("rprivate"));
+    settings.sound.pdefaultsoundpath = ini.value(Sound, QStringLiteral("pdefaultsoundpath"));
+    settings.notify.notifylimit = ini.value(Notify, QStringLiteral("notifylimit"), QStringLiteral("11111111"));
+    const QString notifies = ini.value(Notify, QStringLiteral("notifies"));
+    settings.notify.notifies = notifies.split(u',', Qt::SkipEmptyParts);
+}
 
 QString flag(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -133,6 +155,7 @@ void loadSettings(const IniFile& ini, Settings& settings) {
     loadDisplay(ini, settings.display);
     loadMessages(ini, settings.messages);
     settings.ignoreAllPrivateChats = onlyOneIsOn(ini, PrivateChat, QStringLiteral("ignoreall"));
+    loadLists(ini, settings);
     loadWindow(ini, settings.window);
     // Anything but "0" reads as pressed.
     settings.chats.autolog = ini.value(Misc, QStringLiteral("autolog"), QStringLiteral("0")) !=
@@ -168,6 +191,13 @@ void saveSettings(IniFile& ini, const Settings& settings) {
 
     saveMessages(ini, settings.messages);
     ini.setValue(PrivateChat, QStringLiteral("ignoreall"), flag(settings.ignoreAllPrivateChats));
+    ini.setValue(Sound, QStringLiteral("raccept"), flag(settings.sound.raccept));
+    ini.setValue(Sound, QStringLiteral("rprivate"), flag(settings.sound.rprivate));
+    ini.setValue(Sound, QStringLiteral("pdefaultsoundpath"), settings.sound.pdefaultsoundpath);
+    ini.setNumberedList(Aliases, settings.aliases);
+    ini.setValue(Notify, QStringLiteral("notifylimit"), settings.notify.notifylimit);
+    ini.setValue(Notify, QStringLiteral("notifies"), settings.notify.notifies.join(u','));
+    ini.setNumberedList(Channels, settings.favchannels, QStringLiteral("topfav"), QStringLiteral("fav"));
 }
 
 } // namespace zephlin

@@ -65,6 +65,19 @@ struct DisplaySettings {
     QStringList themeuses; // keys "0" to lasttheme, empty ones left out
 };
 
+// SOUND keys read by the chats and CTCP.
+struct SoundSettings {
+    bool raccept = false;      // CheckBox15 "Accept Sound Requests"
+    bool rprivate = false;     // CheckBox14 "Your Sound Requests are Private"
+    QString pdefaultsoundpath; // empty: the program folder
+};
+
+// NOTIFY: the friends and the eight column switches.
+struct NotifySettings {
+    QStringList notifies;
+    QString notifylimit = QStringLiteral("11111111");
+};
+
 // The settings model: controls edit it, the core reads it.
 struct Settings {
     UserSettings user;
@@ -72,6 +85,10 @@ struct Settings {
     WindowSettings window;
     ChatSwitches chats;
     SendQueueSettings sendQueue;
+    SoundSettings sound;
+    NotifySettings notify;
+    QStringList aliases;      // aliaslist, one alias a line
+    QStringList favchannels;  // "#name" or "#name  -  description"
     DisplaySettings display;
     bool ignoreAllPrivateChats = false; // CheckBox11, PRIVATECHAT ignoreall
     int serverlistbookmark = 1;

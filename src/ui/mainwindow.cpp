@@ -4,6 +4,10 @@
 #include "ui/connectionpage.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QUrl>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,6 +132,21 @@ void MainWindow::setChannelListEnabled(bool) {
 }
 
 void MainWindow::selectPickerTop() { m_picker->setCurrentRow(0); }
+
+QString MainWindow::promptText(const QString& caption) {
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(caption);
+    dialog.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    dialog.exec();
+    return dialog.textValue().trimmed();
+}
+
+bool MainWindow::openFile(const QString& path) {
+    return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MainWindow::clearStatus() { m_statuslist->clear(); }
 
 QStringList MainWindow::showBanList(const QString& caption, const QString& channel,
                                     const QStringList& masks) {

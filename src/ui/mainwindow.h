@@ -46,6 +46,9 @@ public:
     void selectPickerTop() override;
     QStringList showBanList(const QString& caption, const QString& channel,
                             const QStringList& masks) override;
+    QString promptText(const QString& caption) override;
+    bool openFile(const QString& path) override;
+    void clearStatus() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFileInfo>
+
 #include "core/chatevents.h"
 #include "core/frontend.h"
 
@@ -30,6 +32,19 @@ public:
     void setRawInputEnabled(bool enabled) override { rawInputEnabled = enabled; }
     void setChannelListEnabled(bool enabled) override { channelListEnabled = enabled; }
     void selectPickerTop() override { ++pickerTopSelected; }
+    // Answers prompts from promptAnswers in turn, then with an empty text.
+    QString promptText(const QString& caption) override {
+        prompts << caption;
+        return promptAnswers.isEmpty() ? QString() : promptAnswers.takeFirst();
+    }
+    bool openFile(const QString& path) override {
+        openedFiles << path;
+        return QFileInfo::exists(path);
+    }
+    void clearStatus() override { statuses.clear(); }
+    QStringList prompts;
+    QStringList promptAnswers;
+    QStringList openedFiles;
     // Records the window's contents and hands back banRemovals.
     QStringList showBanList(const QString& caption, const QString& channel,
                             const QStringList& masks) override {

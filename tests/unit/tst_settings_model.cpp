@@ -104,18 +104,17 @@ void TestSettingsModel::firstStartDefaults() {
 void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
     IniFile ini;
     saveSettings(ini, Settings());
-    QCOMPARE(ini.toText(), QStringLiteral("[MISC]\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\n"
-                                          "winwidth=100\r\nwinheight=100\r\n"
-                                          "autolog=0\r\nignoretraffic=0\r\n"
-                                          "sendburst=5\r\nsendinterval=2000\r\n"
-                                          "[servers]\r\nserverlistbookmark=1\r\n"
-                                          "[user]\r\nnicks=\r\nlastnick=Yournick\r\nname=\r\n"
-                                          "email=\r\nidentd=\r\n"
-                                          "[DISPLAY]\r\nrecent=0\r\nlasttheme=-1\r\n"
-                                          "[MESSAGES]\r\nquit=\r\nleave=\r\ntime=\r\nversion=\r\n"
-                                          "ping=\r\naway=\r\nxquit=0\r\nxleave=0\r\nxtime=0\r\n"
-                                          "xversion=0\r\nxping=0\r\nxaway=0\r\njoinoninvite=0\r\n"
-                                          "invisible=0\r\n[PRIVATECHAT]\r\nignoreall=0\r\n"));
+    QCOMPARE(ini.toText(),
+             QStringLiteral("[MISC]\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\nwinwidth=100\r\n"
+                            "winheight=100\r\nautolog=0\r\nignoretraffic=0\r\nsendburst=5\r\n"
+                            "sendinterval=2000\r\n[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
+                            "nicks=\r\nlastnick=Yournick\r\nname=\r\nemail=\r\nidentd=\r\n"
+                            "[DISPLAY]\r\nrecent=0\r\nlasttheme=-1\r\n[MESSAGES]\r\nquit=\r\n"
+                            "leave=\r\ntime=\r\nversion=\r\nping=\r\naway=\r\nxquit=0\r\nxleave=0\r\n"
+                            "xtime=0\r\nxversion=0\r\nxping=0\r\nxaway=0\r\njoinoninvite=0\r\n"
+                            "invisible=0\r\n[PRIVATECHAT]\r\nignoreall=0\r\n[SOUND]\r\nraccept=0\r\n"
+                            "rprivate=0\r\npdefaultsoundpath=\r\n[ALIASES]\r\ntop=-1\r\n[NOTIFY]\r\n"
+                            "notifylimit=11111111\r\nnotifies=\r\n[CHANNELS]\r\ntopfav=-1\r\n"));
 }
 
 void TestSettingsModel::roundTripKeepsForeignKeys() {
