@@ -178,6 +178,14 @@ void ChatRegistry::membersChanged(Tpickeritem* chat) {
         m_pages->membersChanged(*chat);
 }
 
+void ChatRegistry::clearChat(Tpickeritem* chat) {
+    if (!chat || !chat->chattext)
+        return;
+    chat->chattext->clear();
+    if (m_pages)
+        m_pages->linesAdded(*chat);
+}
+
 void ChatRegistry::captionChanged(Tpickeritem* chat) {
     if (chat)
         chat->listkey = chat->caption;

@@ -55,6 +55,8 @@ public:
     void topicChanged(Tpickeritem* chat);
     void membersChanged(Tpickeritem* chat);
     void captionChanged(Tpickeritem* chat);
+    // Empties the chat's text view.
+    void clearChat(Tpickeritem* chat);
     void startlog(Tpickeritem* chat);
     void stoplog(Tpickeritem* chat);
 

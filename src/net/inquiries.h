@@ -38,6 +38,8 @@ public:
     void expireInquiries();
     void clearInquiries();
     qsizetype count() const { return qsizetype(m_items.size()); }
+    // A host-name look-up is under way.
+    bool lookupRunning() const { return !m_pendingDnsName.isEmpty(); }
     const Tinquiryitem& at(int index) const { return m_items[std::size_t(index)]; }
 
     // Fills one field of the newest matching inquiry and completes it;

@@ -1,0 +1,127 @@
+#include "commands/messagesender.h"
+
+#include "commands/dccactions.h"
+#include "commands/slashcommands.h"
+#include "core/chatevents.h"
+#include "net/chataccess.h"
+#include "core/textcodes.h"
+#include "core/wiretext.h"
+#include "net/serverconnection.h"
+#include "settings/settings.h"
+
+namespace zephlin {
+
+MessageSender::MessageSender(ServerConnection& connection, ChatRegistry& chats,
+                             ChatAccess& writer, ChatEventSink& events, Settings& settings,
+                             DccActions& dcc)
+    : m_connection(connection), m_chats(chats), m_writer(writer), m_events(events),
+      m_settings(settings), m_dcc(dcc) {}
+
+QString MessageSender::targetOf(const Tpickeritem& chat) {
+    return chat.chattype == 0 ? chat.channel : chat.nick;
+}
+
+void MessageSender::write(Tpickeritem& chat, const QString& text, int style) {
+    m_writer.writeChatLine(&chat, text, style);
+}
+
+void MessageSender::fireSending(Tpickeritem& chat, const QString& text) {
+    m_events.fireChatEvent(&chat, QStringLiteral("You Sending Message"), {text});
+}
+
+void MessageSender::handleTypedLine(Tpickeritem& chat, const QString& line) {
+    if (line.startsWith(u'/')) {
+        if (m_commands)
+            m_commands->runSlashCommand(&chat, chat.chattype, targetOf(chat), line);
+        fireSending(chat, line);
+        return;
+    }
+    if (soundRequest(chat, line))
+        return;
+    ordinaryText(chat, line);
+}
+
+bool MessageSender::soundRequest(Tpickeritem& chat, const QString& line) {
+    if (!line.startsWith(u'!') || !line.trimmed().contains(u' '))
+        return false;
+    const QString text = line.mid(1).trimmed();
+    const QString nick = text.section(u' ', 0, 0);
+    const QString request = text.section(u' ', 1).trimmed();
+    if (chat.chattype == 0 && !(chat.nicklist && chat.nicklist->find(nick)))
+        return false;
+    const QString requestLine = QStringLiteral(" :!") + nick + u' ' + request;
+    if (chat.chattype == 2)
+        m_dcc.sendToChat(chat, request.toUtf8() + "\r\n");
+    const bool toChannel = chat.chattype == 0 && !m_settings.sound.rprivate;
+    m_connection.sendLine(QStringLiteral("PRIVMSG ") + (toChannel ? chat.channel : nick) +
+                          requestLine);
+    write(chat, QStringLiteral("- Requesting ") + request + QStringLiteral(" from ") + nick + u'.',
+          0);
+    if (chat.chattype == 2)
+        fireSending(chat, request);
+    return true;
+}
+
+void MessageSender::ordinaryText(Tpickeritem& chat, const QString& text) {
+    // Pasted text comes with CR LF or, from Linux clipboards, LF alone.
+    QString normal = text;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const bool endsWithBreak = normal.endsWith(u'\n');
+    QStringList pieces = normal.split(u'\n');
+    if (endsWithBreak)
+        pieces.removeLast();
+    const QString own = m_connection.defaultNick();
+    for (const QString& piece : pieces) {
+        if (chat.chattype == 2)
+            m_dcc.sendToChat(chat, piece.toUtf8() + "\n");
+        else
+            m_connection.sendLine(QStringLiteral("PRIVMSG ") + targetOf(chat) + QStringLiteral(" :") +
+                                  piece);
+        write(chat, u'<' + own + QStringLiteral("> ") + piece, 2);
+    }
+    if (!endsWithBreak && !pieces.isEmpty())
+        fireSending(chat, pieces.last());
+}
+
+void MessageSender::joinChannel(const QString& text) {
+    const QString channel = text.trimmed();
+    if (channel.isEmpty())
+        return;
+    if (m_chats.findchannel(channel)) {
+        m_connection.setStatus(QStringLiteral("You are already on ") + channel + u'.');
+        return;
+    }
+    m_connection.sendLine(QStringLiteral("JOIN ") + channel);
+    m_connection.setStatus(QStringLiteral("Trying to Join ") + channel + u'.');
+}
+
+void MessageSender::startPrivateChat(const QString& nick) {
+    if (nick.isEmpty() || asciiEqualsIgnoreCase(nick, m_connection.defaultNick()))
+        return;
+    if (Tpickeritem* chat = m_chats.findprivate(nick)) {
+        m_connection.setStatus(QStringLiteral("Already in a Private Chat with ") + chat->nick);
+        return;
+    }
+    m_chats.openprivate(nick, QString());
+}
+
+void MessageSender::awayToggled() {
+    if (!m_connection.isConnected())
+        return;
+    const MessageSettings& messages = m_settings.messages;
+    if (messages.awayEnabled) {
+        m_connection.sendLine(QStringLiteral("AWAY :") + convertescapes(messages.away));
+        m_connection.setStatus(QStringLiteral("You are now AWAY"));
+    } else {
+        m_connection.sendLine(QStringLiteral("AWAY"));
+        m_connection.setStatus(QStringLiteral("You are no longer AWAY"));
+    }
+}
+
+void MessageSender::invisibleToggled() {
+    m_connection.sendLine(QStringLiteral("MODE ") + m_connection.defaultNick() +
+                          (m_settings.messages.invisible ? QStringLiteral(" +i")
+                                                         : QStringLiteral(" -i")));
+}
+
+} // namespace zephlin

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "chats/chatregistry.h"
+
+namespace zephlin {
+
+class ChatAccess;
+class ChatEventSink;
+class DccActions;
+class FrontEnd;
+class ServerConnection;
+class SlashCommands;
+struct Settings;
+
+// Enter in a chat's entry line, and the small actions several places share:
+// joining, starting a private chat, going away, the invisible mode.
+class MessageSender : public TypedLineHandler {
+public:
+    // Lines reach the chats through writer, as the dispatchers' lines do.
+    MessageSender(ServerConnection& connection, ChatRegistry& chats, ChatAccess& writer,
+                  ChatEventSink& events, Settings& settings, DccActions& dcc);
+    void setSlashCommands(SlashCommands* commands) { m_commands = commands; }
+
+    void handleTypedLine(Tpickeritem& chat, const QString& line) override;
+
+    void joinChannel(const QString& text);
+    void startPrivateChat(const QString& nick);
+    // The away and invisible boxes were clicked; their state is in the settings.
+    void awayToggled();
+    void invisibleToggled();
+
+private:
+    bool soundRequest(Tpickeritem& chat, const QString& line);
+    void ordinaryText(Tpickeritem& chat, const QString& text);
+    void write(Tpickeritem& chat, const QString& text, int style);
+    void fireSending(Tpickeritem& chat, const QString& text);
+    static QString targetOf(const Tpickeritem& chat);
+
+    ServerConnection& m_connection;
+    ChatRegistry& m_chats;
+    ChatAccess& m_writer;
+    ChatEventSink& m_events;
+    Settings& m_settings;
+    DccActions& m_dcc;
+    SlashCommands* m_commands = nullptr;
+};
+
+} // namespace zephlin
