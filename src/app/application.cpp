@@ -5,6 +5,7 @@
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
 #include "themes/shippedthemes.h"
+#include "themes/themeuse.h"
 #include "ui/mainwindow.h"
 
 #include <QDir>
@@ -47,6 +48,10 @@ bool Application::start(const QString& executableDir) {
     m_chats = std::make_unique<ChatRegistry>(*m_window, m_settings.chats,
                                              m_folder + QStringLiteral("logs"));
     m_chats->pickersetup();
+    if (m_settings.display.themeuses.isEmpty()) m_settings.display.themeuses = defaultthemeuses();
+    m_window->attachChats(*m_chats, themes, &m_settings.display.themeuses, [this] {
+        return m_connection ? m_connection->defaultNick() : m_settings.user.lastnick;
+    });
     m_chatActions = std::make_unique<ChatActions>(*m_chats, m_scripts, m_settings);
     m_chats->setLeaveChannel([this](Tpickeritem& chat) { m_chatActions->leaveChannel(chat); });
     ConnectionServices services;
@@ -58,11 +63,21 @@ bool Application::start(const QString& executableDir) {
     services.settings = &m_settings;
     services.servers = &m_servers;
     services.chats = m_chatActions.get();
+    m_sounds = std::make_unique<Sounds>(m_settings, m_folder);
+    services.sounds = m_sounds.get();
     m_connection = std::make_unique<ServerConnection>(services);
     if (m_commandLine.identPort >= 0)
         m_connection->ident().setPort(quint16(m_commandLine.identPort));
     m_window->attach(m_connection.get());
     m_chatActions->setConnection(m_connection.get());
+    m_sender = std::make_unique<MessageSender>(*m_connection, *m_chats, *m_chatActions, m_scripts,
+                                               m_settings, static_cast<DccActions&>(*this));
+    m_commands = std::make_unique<SlashCommands>(*m_connection, *m_chats, *m_chatActions,
+                                                 *m_window, m_scripts, m_settings,
+                                                 static_cast<DccActions&>(*this),
+                                                 *m_sounds, *m_sender);
+    m_sender->setSlashCommands(m_commands.get());
+    m_chats->setTypedLineHandler(m_sender.get());
     m_raw->setSender([this](const QString& line) { m_connection->sendLine(line); });
     m_window->attachRawData(m_raw.get());
     m_window->setCloseHandler([this] { shutdown(); });

@@ -3,6 +3,10 @@
 #include "app/ircurl.h"
 #include "chats/chatregistry.h"
 #include "commands/chatactions.h"
+#include "commands/dccactions.h"
+#include "commands/messagesender.h"
+#include "commands/slashcommands.h"
+#include "extras/sounds.h"
 #include "dcc/dcchub.h"
 #include "extras/rawdata.h"
 #include "net/hostresolver.h"
@@ -19,7 +23,7 @@ class MainWindow;
 class ServerConnection;
 
 // Wires the subsystems together at start-up and saves everything at exit.
-class Application : public QObject, private ConnectionTeardown {
+class Application : public QObject, private ConnectionTeardown, private DccActions {
     Q_OBJECT
 public:
     explicit Application(const CommandLine& commandLine);
@@ -33,6 +37,13 @@ private:
     void freeDccChatsAndTransfers() override { m_dcc.freeChatsAndTransfers(); }
     void switchFileServerOff() override { m_dcc.switchFileServerOff(); }
     void removeAllChats() override { m_chats->removeAllChats(); }
+    void offerFile(const QString& nick, const QString& name, const QString& folder) override {
+        m_dcc.offerFile(nick, name, folder);
+    }
+    void offerChat(const QString& nick) override { m_dcc.offerChat(nick); }
+    void sendToChat(Tpickeritem& chat, const QByteArray& bytes) override {
+        m_dcc.sendToChat(chat, bytes);
+    }
 
     void loadSettings();
     void restoreWindow();
@@ -51,6 +62,9 @@ private:
     SystemHostResolver m_resolver;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ServerConnection> m_connection;
+    std::unique_ptr<Sounds> m_sounds;
+    std::unique_ptr<MessageSender> m_sender;
+    std::unique_ptr<SlashCommands> m_commands;
 };
 
 } // namespace zephlin

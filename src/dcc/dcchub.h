@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 namespace zephlin {
+
+class Tpickeritem;
 
 // DCC chats, file transfers and the file server, as the connection sees
 // them. They arrive with DCC; the connection already tears them down here.
@@ -9,6 +14,9 @@ public:
     void clearOfferQueues() {}
     void freeChatsAndTransfers() {}
     void switchFileServerOff() {}
+    void offerFile(const QString&, const QString&, const QString&) {}
+    void offerChat(const QString&) {}
+    void sendToChat(Tpickeritem&, const QByteArray&) {}
 };
 
 } // namespace zephlin

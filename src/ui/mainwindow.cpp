@@ -1,29 +1,30 @@
 #include "ui/mainwindow.h"
 
+#include "chats/chatregistry.h"
 #include "ui/banlistdialog.h"
+#include "ui/chats/chatpanels.h"
+#include "ui/chats/tpickerpanel.h"
 #include "ui/connectionpage.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QInputDialog>
-#include <QUrl>
-#include <QComboBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QStatusBar>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zephlin {
 
-const QStringList MainWindow::HeaderRows = {QStringLiteral("Settings"),
-                                            QStringLiteral("Public Chat"),
-                                            QStringLiteral("Private Chat"),
-                                            QStringLiteral("DCC Chat"), QStringLiteral("Files")};
+const QStringList MainWindow::HeaderRows = {
+    QStringLiteral("Settings"), QStringLiteral("Public Chat"), QStringLiteral("Private Chat"),
+    QStringLiteral("DCC Chat"), QStringLiteral("Files")};
 
 namespace {
 const QStringList HeaderPanelNames = {QStringLiteral("settingspanel"),
@@ -49,15 +50,19 @@ MainWindow::MainWindow(Settings& settings, ServerList& servers, QWidget* parent)
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
     auto* splitter = new QSplitter(central);
-    m_picker = new QListWidget(splitter);
-    m_picker->setObjectName(QStringLiteral("picker"));
+    m_picker = new TPickerpanel(splitter);
     m_picker->setMinimumWidth(120);
-    m_pages = new QStackedWidget(splitter);
+    m_pages = new QWidget(splitter);
     m_pages->setObjectName(QStringLiteral("masterpanel"));
+    m_pages->installEventFilter(this);
     m_connectionPage = new ConnectionPage(settings, servers, m_pages);
-    m_pages->addWidget(m_connectionPage);
-    for (int row = 1; row < HeaderRows.size(); ++row)
-        m_pages->addWidget(placeholderPage(HeaderPanelNames[row], HeaderRows[row]));
+    m_headerPages << m_connectionPage;
+    for (int row = 1; row < HeaderRows.size(); ++row) {
+        QWidget* page = placeholderPage(HeaderPanelNames[row], HeaderRows[row]);
+        page->setParent(m_pages);
+        page->hide();
+        m_headerPages << page;
+    }
     splitter->setStretchFactor(1, 1);
     outer->addWidget(splitter, 1);
 
@@ -68,10 +73,11 @@ MainWindow::MainWindow(Settings& settings, ServerList& servers, QWidget* parent)
     m_panel6 = new QLabel(central);
     m_panel6->setObjectName(QStringLiteral("Panel6"));
     statusRow->addWidget(m_statuslist, 1);
+    statusRow->addWidget(buildScroller(central));
     statusRow->addWidget(m_panel6);
     outer->addLayout(statusRow);
     setCentralWidget(central);
-    buildPicker();
+    showHeaderPage(0);
     resize(900, 600);
 }
 
@@ -83,15 +89,58 @@ void MainWindow::attachRawData(RawDataFacility* facility) {
     m_connectionPage->attachRawData(facility);
 }
 
-void MainWindow::buildPicker() {
-    m_picker->addItems(HeaderRows);
-    connect(m_picker, &QListWidget::currentRowChanged, this, &MainWindow::showHeaderPage);
-    m_picker->setCurrentRow(0);
+ChatPages* MainWindow::attachChats(ChatRegistry& chats, const QString& themes,
+                                   const QStringList* themeuses, std::function<QString()> ownNick) {
+    ChatPanelsSetup setup;
+    setup.masterpanel = m_pages;
+    setup.picker = m_picker;
+    for (int row = 0; row < m_headerPages.size(); ++row)
+        setup.headerPages.insert(chats.row(row) ? chats.row(row)->kind : -1, m_headerPages[row]);
+    setup.themes = themes;
+    setup.themeuses = themeuses;
+    setup.ownNick = std::move(ownNick);
+    m_chats = &chats;
+    m_chatPanels = new ChatPanels(chats, setup, this);
+    chats.setPages(m_chatPanels);
+    chats.select(chats.pickertop());
+    return m_chatPanels;
 }
 
+// The status bar's spin button that scrolls the picker.
+QWidget* MainWindow::buildScroller(QWidget* parent) {
+    auto* scroller = new QWidget(parent);
+    scroller->setObjectName(QStringLiteral("scroller"));
+    auto* layout = new QHBoxLayout(scroller);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const struct {
+        Qt::ArrowType arrow;
+        void (TPickerpanel::*scroll)();
+    } buttons[] = {{Qt::UpArrow, &TPickerpanel::scrollUp},
+                   {Qt::DownArrow, &TPickerpanel::scrollDown}};
+    for (const auto& button : buttons) {
+        auto* arrow = new QToolButton(scroller);
+        arrow->setArrowType(button.arrow);
+        arrow->setAutoRaise(true);
+        connect(arrow, &QToolButton::clicked, m_picker, button.scroll);
+        layout->addWidget(arrow);
+    }
+    return scroller;
+}
+
+// Without chats the header pages stand alone; with them the chat pages lay them out.
 void MainWindow::showHeaderPage(int row) {
-    if (row >= 0 && row < m_pages->count())
-        m_pages->setCurrentIndex(row);
+    for (int i = 0; i < m_headerPages.size(); ++i) {
+        m_headerPages[i]->setGeometry(m_pages->rect());
+        m_headerPages[i]->setVisible(i == row);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pages && event->type() == QEvent::Resize && !m_chatPanels)
+        for (QWidget* page : m_headerPages)
+            page->setGeometry(m_pages->rect());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::setStatus(const QString& text) {
@@ -115,13 +164,17 @@ void MainWindow::setConnectButtons(bool connectEnabled, bool disconnectEnabled) 
     m_connectionPage->setConnectButtons(connectEnabled, disconnectEnabled);
 }
 
-void MainWindow::showNicknamePanel(const QString& text) { m_panel6->setText(text); }
+void MainWindow::showNicknamePanel(const QString& text) {
+    m_panel6->setText(text);
+}
 
 void MainWindow::appendServerMessage(const QString& text) {
     m_connectionPage->appendServerMessage(text);
 }
 
-void MainWindow::clearServerMessages() { m_connectionPage->clearServerMessages(); }
+void MainWindow::clearServerMessages() {
+    m_connectionPage->clearServerMessages();
+}
 
 void MainWindow::setRawInputEnabled(bool enabled) {
     m_connectionPage->setRawInputEnabled(enabled);
@@ -131,7 +184,12 @@ void MainWindow::setChannelListEnabled(bool) {
     // The channel-list tool bar comes with the channel list page.
 }
 
-void MainWindow::selectPickerTop() { m_picker->setCurrentRow(0); }
+void MainWindow::selectPickerTop() {
+    if (m_chats)
+        m_chats->select(m_chats->pickertop());
+    else
+        showHeaderPage(0);
+}
 
 QString MainWindow::promptText(const QString& caption) {
     QInputDialog dialog(this);
@@ -146,7 +204,9 @@ bool MainWindow::openFile(const QString& path) {
     return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void MainWindow::clearStatus() { m_statuslist->clear(); }
+void MainWindow::clearStatus() {
+    m_statuslist->clear();
+}
 
 QStringList MainWindow::showBanList(const QString& caption, const QString& channel,
                                     const QStringList& masks) {
@@ -157,8 +217,7 @@ QStringList MainWindow::showBanList(const QString& caption, const QString& chann
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_closing) {
         m_closing = true;
-        if (m_closeHandler)
-            m_closeHandler();
+        if (m_closeHandler) m_closeHandler();
     }
     event->accept();
 }

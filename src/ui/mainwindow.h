@@ -2,18 +2,20 @@
 
 #include "core/frontend.h"
 
-#include <QMainWindow>
 #include <functional>
+#include <QMainWindow>
 
 class QComboBox;
 class QLabel;
-class QListWidget;
 class QPlainTextEdit;
-class QStackedWidget;
 
 namespace zephlin {
 
+class ChatPages;
+class ChatPanels;
+class ChatRegistry;
 class ConnectionPage;
+class TPickerpanel;
 class RawDataFacility;
 class ServerConnection;
 class ServerList;
@@ -29,6 +31,12 @@ public:
     MainWindow(Settings& settings, ServerList& servers, QWidget* parent = nullptr);
     void attach(ServerConnection* connection);
     void attachRawData(RawDataFacility* facility);
+    // The chats: the picker draws the registry's rows and chat pages come
+    // into the main area. Returns the pages for the registry.
+    ChatPages* attachChats(ChatRegistry& chats, const QString& themes, const QStringList* themeuses,
+                           std::function<QString()> ownNick);
+    ChatPanels* chatPanels() const { return m_chatPanels; }
+    TPickerpanel* picker() const { return m_picker; }
     // Runs when the window closes, before it goes.
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
     ConnectionPage* connectionPage() const { return m_connectionPage; }
@@ -52,14 +60,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildPicker();
+    QWidget* buildScroller(QWidget* parent);
     void showHeaderPage(int row);
 
     Settings& m_settings;
-    QListWidget* m_picker = nullptr;
-    QStackedWidget* m_pages = nullptr;
+    TPickerpanel* m_picker = nullptr;
+    QWidget* m_pages = nullptr; // masterpanel
+    QList<QWidget*> m_headerPages;
+    ChatRegistry* m_chats = nullptr;
+    ChatPanels* m_chatPanels = nullptr;
     ConnectionPage* m_connectionPage = nullptr;
     QComboBox* m_statuslist = nullptr;
     QLabel* m_panel6 = nullptr;

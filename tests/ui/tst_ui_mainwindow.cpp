@@ -1,9 +1,11 @@
 // The main window under the offscreen platform: real widgets, driven as a user would.
+#include "chats/chatregistry.h"
 #include "net/serverconnection.h"
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 #include "support/connectionharness.h"
 #include "support/scriptedserver.h"
+#include "ui/chats/tpickerpanel.h"
 #include "ui/connectionpage.h"
 #include "ui/mainwindow.h"
 
@@ -13,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -31,8 +32,7 @@ private slots:
 namespace {
 template <typename T> T* child(QWidget* parent, const char* name) {
     T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qWarning("no control named %s", name);
+    if (!found) qWarning("no control named %s", name);
     return found;
 }
 } // namespace
@@ -41,23 +41,30 @@ void TestUiMainWindow::headerRowsShowTheirPages() {
     Settings settings;
     ServerList servers;
     MainWindow window(settings, servers);
+    ChatRegistry chats(window, settings.chats, QString());
+    chats.pickersetup();
+    window.attachChats(chats, QString(), nullptr, {});
     window.show();
-    auto* picker = child<QListWidget>(&window, "picker");
-    auto* pages = child<QStackedWidget>(&window, "masterpanel");
-    QVERIFY(picker && pages);
+    auto* picker = child<TPickerpanel>(&window, "picker");
+    QVERIFY(picker && child<QWidget>(&window, "masterpanel"));
     QStringList rows;
-    for (int i = 0; i < picker->count(); ++i)
-        rows << picker->item(i)->text();
+    for (int i = 0; i < chats.rowCount(); ++i)
+        rows << chats.row(i)->caption;
     QCOMPARE(rows, (QStringList{"Settings", "Public Chat", "Private Chat", "DCC Chat", "Files"}));
     const QStringList panels{"settingspanel", "channelpanel", "privatechatpanel", "dccchatpanel",
                              "filepanel"};
-    for (int row = picker->count() - 1; row >= 0; --row) {
-        const QRect rect = picker->visualItemRect(picker->item(row));
-        QTest::mouseClick(picker->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(pages->currentWidget()->objectName(), panels[row]);
+    const auto shownPanels = [&] {
+        QStringList shown;
+        for (const QString& name : panels)
+            if (child<QWidget>(&window, qPrintable(name))->isVisible()) shown << name;
+        return shown;
+    };
+    for (int row = int(chats.rowCount()) - 1; row >= 0; --row) {
+        QTest::mouseClick(picker, Qt::LeftButton, {}, picker->rowRect(row).center());
+        QCOMPARE(shownPanels(), QStringList{panels[row]});
     }
     window.selectPickerTop();
-    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("settingspanel"));
+    QCOMPARE(shownPanels(), QStringList{QStringLiteral("settingspanel")});
 }
 
 void TestUiMainWindow::statusListKeepsEveryText() {
@@ -127,8 +134,8 @@ void TestUiMainWindow::connectButtonLogsInToTheSelectedServer() {
     // A folder is selected: Connect does nothing.
     connectButton->click();
     QVERIFY(!server.waitForClient(300));
-    const QList<QTreeWidgetItem*> found = tree->findItems(
-        QStringLiteral("Scripted"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(QStringLiteral("Scripted"), Qt::MatchExactly | Qt::MatchRecursive);
     QCOMPARE(found.size(), 1);
     tree->setCurrentItem(found.first());
     connectButton->click();
@@ -139,7 +146,8 @@ void TestUiMainWindow::connectButtonLogsInToTheSelectedServer() {
     server.sendWelcome(QStringLiteral("uiuser"));
     auto* statuslist = child<QComboBox>(&window, "statuslist");
     QTRY_COMPARE(statuslist->currentText(), QStringLiteral("Ready."));
-    QVERIFY(!window.findChild<QWidget*>(QStringLiteral("motdview"))->property("plainText")
+    QVERIFY(!window.findChild<QWidget*>(QStringLiteral("motdview"))
+                 ->property("plainText")
                  .toString()
                  .isEmpty());
 

@@ -80,6 +80,20 @@ void Tchattext::linesadded() {
     }
 }
 
+void Tchattext::releasemodel() {
+    if (m_ownmodel) return;
+    m_ownmodel = std::make_unique<ChatTextModel>();
+    m_ownmodel->setlook(m_model->look());
+    m_model = m_ownmodel.get();
+    m_model->setviewsize(size(), false);
+    m_rowsseen = 0;
+    m_visible = VisibleRange{};
+    m_selection = Selection{};
+    m_highlight = ChatLink{};
+    forgetpointer();
+    requestsync();
+}
+
 void Tchattext::clear() {
     m_model->clear();
     m_rowsseen = 0;

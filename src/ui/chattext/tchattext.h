@@ -36,6 +36,8 @@ public:
     // Lines were added to the model behind the view's back. A hidden view
     // only takes note; it catches up when shown.
     void linesadded();
+    // The text kept elsewhere goes away; the view shows nothing from now on.
+    void releasemodel();
     void clear();
 
     // A theme's look and picture; links act from now on. Its error lines are

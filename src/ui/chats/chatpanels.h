@@ -1,0 +1,79 @@
+#pragma once
+
+#include "chats/chatpages.h"
+#include "ui/chats/ttextentry.h"
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <unordered_map>
+
+class QWidget;
+
+namespace zephlin {
+
+class ChatPage;
+class ChatRegistry;
+class TPickerpanel;
+
+// Where the chat pages come from and where they go.
+struct ChatPanelsSetup {
+    QWidget* masterpanel = nullptr; // the main area; pages are its children
+    TPickerpanel* picker = nullptr;
+    QHash<int, QWidget*> headerPages; // by row kind
+    QString themes;                   // the themes folder, ending in "/"
+    const QStringList* themeuses = nullptr;
+    std::function<QString()> ownNick;
+};
+
+// The ui side of the chat registry: builds each chat's page, shows the
+// selected page or the tiles in the main area, and keeps the picker drawn.
+class ChatPanels : public QObject, public ChatPages, public EntryHost {
+    Q_OBJECT
+public:
+    ChatPanels(ChatRegistry& chats, const ChatPanelsSetup& setup, QObject* parent = nullptr);
+    ~ChatPanels() override;
+
+    ChatPage* pageOf(const Tpickeritem& chat) const;
+    QWidget* pageFor(const Tpickeritem& row) const;
+    void setFrameColour(const QColor& colour) { m_frameColour = colour; }
+    bool frameShown() const;
+
+    // The chat popup menu; it comes with the chat menu actions.
+    void chatmenuPopup(Tpickeritem& chat, QPoint globalPos);
+
+    void createPage(Tpickeritem& chat) override;
+    void destroyPage(Tpickeritem& chat) override;
+    void linesAdded(Tpickeritem& chat) override;
+    void pickerChanged() override;
+    void pagesChanged() override;
+    void focusEntry(Tpickeritem& chat) override;
+    void topicChanged(Tpickeritem& chat) override;
+    void membersChanged(Tpickeritem& chat) override;
+
+    void selectChatBy(int step) override;
+    void selectChatNumber(int number) override;
+    void scrollChatText(Tpickeritem& chat, int pages) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString themefor(const Tpickeritem& chat) const;
+    void outline(Tpickeritem* row);
+    std::vector<qsizetype> chatrows() const;
+
+    ChatRegistry& m_chats;
+    ChatPanelsSetup m_setup;
+    QPointer<TPickerpanel> m_picker; // may go first when the window closes
+    std::unordered_map<const Tpickeritem*, ChatPage*> m_pages;
+    std::array<QWidget*, 4> m_frame{}; // ttop, tbot, tleft, tright
+    QColor m_frameColour{255, 0, 0};
+};
+
+} // namespace zephlin
