@@ -66,6 +66,8 @@ bool Application::start(const QString& executableDir) {
     m_sounds = std::make_unique<Sounds>(m_settings, m_folder);
     services.sounds = m_sounds.get();
     m_connection = std::make_unique<ServerConnection>(services);
+    m_connection->notifyList().setCaptions(m_settings.notify.notifies);
+    m_connection->notifyList().setColumnSwitches(m_settings.notify.notifylimit);
     if (m_commandLine.identPort >= 0)
         m_connection->ident().setPort(quint16(m_commandLine.identPort));
     m_window->attach(m_connection.get());
@@ -126,6 +128,7 @@ void Application::shutdown() {
     m_chats->closeallchats();
     m_servers.save(m_folder + ServerListName);
     m_settings.user.lastnick = m_connection->defaultNick();
+    m_settings.notify.notifies = m_connection->notifyList().captions();
     m_settings.serverlistbookmark = m_servers.bookmark();
     WindowSettings& window = m_settings.window;
     window.maximized = m_window->isMaximized();

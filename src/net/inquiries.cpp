@@ -131,7 +131,22 @@ void InquiryList::act(const Tinquiryitem& item) {
     }
     if (item.display == QLatin1String("display"))
         displayAnswer(item);
-    // Radar answers fill the notify list's columns.
+    else if (item.display == QLatin1String("radar"))
+        radarAnswer(item);
+}
+
+void InquiryList::radarAnswer(const Tinquiryitem& item) {
+    NotifyList& notify = m_connection.notifyList();
+    if (item.kind == QLatin1String("whois"))
+        notify.radarAnswer(item.kind, item.target,
+                           {item.fullname, item.address, item.server, item.idle, item.channels});
+    else if (item.kind == QLatin1String("version"))
+        notify.radarAnswer(item.kind, item.target, {item.version});
+    else if (item.kind == QLatin1String("time"))
+        notify.radarAnswer(item.kind, item.target, {item.time});
+    else if (item.kind == QLatin1String("ping"))
+        notify.radarAnswer(item.kind, item.target, {item.ping});
+    emit m_connection.notifyChanged();
 }
 
 void InquiryList::displayAnswer(const Tinquiryitem& item) {

@@ -60,6 +60,7 @@ private:
                  const Tpickeritem* chat, const QString& line);
     Tpickeritem* chatOf(const Tinquiryitem& item) const;
     void displayAnswer(const Tinquiryitem& item);
+    void radarAnswer(const Tinquiryitem& item);
     void act(const Tinquiryitem& item);
     void startDnsLookup(const Tinquiryitem& item, Tpickeritem* chat);
 

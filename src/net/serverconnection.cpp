@@ -29,7 +29,7 @@ bool isAuthTarget(const QString& target) {
 
 ServerConnection::ServerConnection(const ConnectionServices& services, QObject* parent)
     : QObject(parent), m_services(services), m_ircsocket(this), m_ident(this),
-      m_lagisontimer(this), m_serverDispatcher(*this), m_userDispatcher(*this), m_ctcp(*this),
+      m_lagisontimer(this), m_notify(*this), m_serverDispatcher(*this), m_userDispatcher(*this), m_ctcp(*this),
       m_inquiries(*this) {
     if (!m_services.chats)
         m_services.chats = &m_nullChats;
@@ -54,7 +54,6 @@ ServerConnection::ServerConnection(const ConnectionServices& services, QObject* 
         m_ircsocket.write(wire);
         m_services.raw->rawLine(decodeWireLine(wire.constData(), wire.size() - 2), RawTag::User);
     });
-    m_notify.setSender([this](const QString& line) { sendLine(line); });
     connect(&m_lagisontimer, &LagIsonTimer::pollDue, this, [this] {
         m_notify.poll();
         m_inquiries.expireInquiries();
@@ -440,6 +439,7 @@ void ServerConnection::disconnectCleanup() {
     m_services.ui->setRawInputEnabled(false);
     m_services.ui->setChannelListEnabled(false);
     m_notify.reset();
+    emit notifyChanged();
     m_services.ui->clearServerMessages();
     m_services.raw->endRawLog();
     m_services.teardown->freeDccChatsAndTransfers();

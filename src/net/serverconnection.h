@@ -132,6 +132,8 @@ public:
 signals:
     void loginCompleted();
     void nicknamesChanged();
+    // The notify list's marks or columns changed.
+    void notifyChanged();
     void disconnected();
 
 private:
@@ -157,9 +159,9 @@ private:
     ClientSocket m_ircsocket;
     IdentServer m_ident;
     LagIsonTimer m_lagisontimer;
-    NotifyList m_notify;
     OutputStage m_output;
     ReceiveBuffer m_receiveBuffer;
+    NotifyList m_notify;
     ServerMessageDispatcher m_serverDispatcher;
     UserMessageDispatcher m_userDispatcher;
     CtcpHandler m_ctcp;

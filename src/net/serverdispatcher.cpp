@@ -200,6 +200,7 @@ void ServerMessageDispatcher::userhostReply(const ServerLine& line) {
 
 void ServerMessageDispatcher::isonReply(const ServerLine& line) {
     m_connection.notifyList().update(line.text);
+    emit m_connection.notifyChanged();
 }
 
 void ServerMessageDispatcher::whoisUser(const ServerLine& line) {
