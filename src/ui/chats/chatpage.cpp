@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,8 +53,6 @@ QWidget* ChatPage::buildcontrol(QWidget* parent) {
     m_chatcontrol = new QToolButton(controlpanel);
     m_chatcontrol->setObjectName(QStringLiteral("chatcontrol"));
     m_chatcontrol->setText(QStringLiteral("Control"));
-    m_chatcontrol->setIcon(style()->standardIcon(QStyle::SP_TitleBarMenuButton));
-    m_chatcontrol->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_chatcontrol->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_chatcontrol->setProperty("tag", m_chat->chattype + 1);
     QFont bold = m_chatcontrol->font();

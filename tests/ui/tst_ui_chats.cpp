@@ -1,0 +1,358 @@
+// Chat pages in the main window under the offscreen platform: the picker,
+// tiling, the entry line and the user list, driven as a user would.
+#include "chats/chatregistry.h"
+#include "chattext/palette.h"
+#include "settings/serverlist.h"
+#include "settings/settings.h"
+#include "themes/shippedthemes.h"
+#include "themes/themeuse.h"
+#include "ui/chats/chatpage.h"
+#include "ui/chats/chatpanels.h"
+#include "ui/chats/tnicklistbox.h"
+#include "ui/chats/tpickerpanel.h"
+#include "ui/chats/ttextentry.h"
+#include "ui/chattext/tchattext.h"
+#include "ui/mainwindow.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace zephlin;
+
+class TestUiChats : public QObject {
+    Q_OBJECT
+private slots:
+    void threeChatsTiledThroughThePicker();
+    void unreadRowsAreBold();
+    void entryHandsOnAndRecalls();
+    void tabCompletesNicknames_data();
+    void tabCompletesNicknames();
+    void keysMoveBetweenChats();
+    void nicklistSelection();
+    void ctrlClickLeaves();
+    void topicBarShowsPlainTopic();
+    void linesCostOnePaintAndHiddenChatsNone();
+};
+
+namespace {
+struct TypedLines : TypedLineHandler {
+    QStringList lines;
+    void handleTypedLine(Tpickeritem& chat, const QString& line) override {
+        lines << chat.caption + " " + line;
+    }
+};
+
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// A shown main window with the shipped themes and three channels and a private chat.
+struct Window {
+    QTemporaryDir dir;
+    Settings settings;
+    ServerList servers;
+    MainWindow window{settings, servers};
+    ChatRegistry chats{window, settings.chats, QString()};
+    QStringList uses = defaultthemeuses();
+    TypedLines typed;
+    QStringList left;
+
+    Window() {
+        const QString themes = dir.path() + QStringLiteral("/themes/");
+        QDir().mkpath(themes);
+        installshippedthemes(themes);
+        chats.pickersetup();
+        chats.setTypedLineHandler(&typed);
+        chats.setLeaveChannel([this](Tpickeritem& chat) { left << chat.channel; });
+        window.attachChats(chats, themes, &uses, [] { return QStringLiteral("me"); });
+        window.resize(900, 600);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) qWarning("window not exposed");
+        for (const char* name : {"#one", "#two", "#three"})
+            chats.openchannel(QLatin1String(name));
+        chats.openprivate(QStringLiteral("bob"), QStringLiteral("b@host"));
+        chats.findchannel("#one")->nicklist->fillmembers(
+            {"@me", "+alice", "Alan", "bob", "carol", "ALbert"}, QStringLiteral("me"));
+    }
+    TPickerpanel* picker() const { return window.picker(); }
+    ChatPage* page(Tpickeritem* chat) const { return window.chatPanels()->pageOf(*chat); }
+    qsizetype rowOf(Tpickeritem* chat) const { return chats.rowOf(chat); }
+    QPoint rowPoint(Tpickeritem* chat) const {
+        return QPoint(40, picker()->rowRect(rowOf(chat)).center().y());
+    }
+    void click(Tpickeritem* chat, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseMove(picker(), rowPoint(chat));
+        QTest::mouseClick(picker(), button, modifiers, rowPoint(chat));
+    }
+    Ttextentry* entry(Tpickeritem* chat) const { return page(chat)->textentry(); }
+};
+
+int ink(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+void keepScreenshot(QWidget& window, const QString& name) {
+    QTemporaryDir temp;
+    const QString keep = qEnvironmentVariable("ZEPHLIN_SCREENSHOT_DIR");
+    const QString path = (keep.isEmpty() ? temp.path() : keep) + QLatin1Char('/') + name;
+    QVERIFY2(window.grab().save(path), qPrintable(path));
+    QVERIFY(QImage(path).width() == window.width());
+}
+} // namespace
+
+void TestUiChats::threeChatsTiledThroughThePicker() {
+    Window w;
+    Tpickeritem* one = w.chats.findchannel("#one");
+    Tpickeritem* two = w.chats.findchannel("#two");
+    Tpickeritem* bob = w.chats.findprivate("bob");
+    for (int i = 0; i < 30; ++i) {
+        w.chats.writeChatLine(one, QStringLiteral("<alice> \x02line\x02 %1 in #one").arg(i), 1);
+        w.chats.writeChatLine(two, QStringLiteral("*** carol has joined #two"), 0);
+        w.chats.writeChatLine(bob, QStringLiteral("<me> private %1").arg(i), 2);
+    }
+    w.click(one);
+    QVERIFY(w.page(one)->isVisible());
+    QVERIFY(w.entry(one)->hasFocus());
+    w.click(two, Qt::RightButton);
+    w.click(bob, Qt::RightButton);
+    const std::vector<Tpickeritem*> tiles = w.chats.tiles();
+    QCOMPARE(tiles, (std::vector<Tpickeritem*>{one, two, bob}));
+    QWidget* area = w.window.findChild<QWidget*>(QStringLiteral("masterpanel"));
+    const std::vector<QRect> expected = tileLayout(3, area->width(), area->height());
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        QVERIFY(w.page(tiles[i])->isVisible());
+        QCOMPARE(w.page(tiles[i])->geometry(), expected[i]);
+    }
+    QVERIFY(!w.page(w.chats.findchannel("#three"))->isVisible());
+    // Hovering a tiled row outlines its page; leaving hides the frame.
+    QTest::mouseMove(w.picker(), w.rowPoint(two));
+    QVERIFY(w.window.chatPanels()->frameShown());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w.picker(), &leave);
+    QVERIFY(!w.window.chatPanels()->frameShown());
+    QCoreApplication::processEvents();
+    keepScreenshot(w.window, QStringLiteral("chats-tiled.png"));
+
+    // Out of the tiles again, one by one.
+    w.click(bob, Qt::RightButton);
+    w.click(two, Qt::RightButton);
+    QVERIFY(w.chats.tiles().empty());
+    QCOMPARE(w.page(one)->geometry(), area->rect());
+}
+
+void TestUiChats::unreadRowsAreBold() {
+    Window w;
+    Tpickeritem* one = w.chats.findchannel("#one");
+    Tpickeritem* two = w.chats.findchannel("#two");
+    w.click(one);
+    w.chats.writeChatLine(two, QStringLiteral("unseen"), 1);
+    QVERIFY(two->unread);
+    QCoreApplication::processEvents();
+    const QRect row = w.picker()->rowRect(w.rowOf(two)).adjusted(29, 0, 0, 0);
+    const int bold = ink(w.picker()->grab(row).toImage());
+    w.click(two);
+    w.click(one);
+    QVERIFY(!two->unread);
+    QCoreApplication::processEvents();
+    const int plain = ink(w.picker()->grab(row).toImage());
+    QVERIFY2(bold > plain * 1.15, qPrintable(QStringLiteral("%1 %2").arg(bold).arg(plain)));
+    // The header rows are never bold, whatever their state.
+    QVERIFY(!w.chats.row(0)->unread);
+}
+
+void TestUiChats::entryHandsOnAndRecalls() {
+    Window w;
+    Tpickeritem* one = w.chats.findchannel("#one");
+    w.click(one);
+    Ttextentry* entry = w.entry(one);
+    QTest::keyClicks(entry, QStringLiteral("\\\\bhello"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(w.typed.lines, QStringList{QStringLiteral("#one \x02hello")});
+    QVERIFY(entry->text().isEmpty());
+    QTest::keyClicks(entry, QStringLiteral("   "));
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(w.typed.lines.size(), 1);
+    QCOMPARE(entry->text(), QStringLiteral("   "));
+    entry->clear();
+    QTest::keyClicks(entry, QStringLiteral("second"));
+    QTest::keyClick(entry, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(w.typed.lines.size(), 2);
+
+    QTest::keyClick(entry, Qt::Key_Up);
+    QCOMPARE(entry->text(), QStringLiteral("second"));
+    QTest::keyClick(entry, Qt::Key_Up);
+    QCOMPARE(entry->text(), QStringLiteral("\\\\bhello"));
+    QTest::keyClick(entry, Qt::Key_Up); // at the start: nothing
+    QCOMPARE(entry->text(), QStringLiteral("\\\\bhello"));
+    QTest::keyClick(entry, Qt::Key_Down);
+    QCOMPARE(entry->text(), QStringLiteral("\\\\bhello"));
+    QTest::keyClick(entry, Qt::Key_Down);
+    QCOMPARE(entry->text(), QStringLiteral("second"));
+    QTest::keyClick(entry, Qt::Key_Down);
+    QVERIFY(entry->text().isEmpty());
+    // Each chat has its own history.
+    QVERIFY(w.chats.findprivate("bob")->history.entries().isEmpty());
+    const int aHeight = QFontMetrics(entry->font()).size(Qt::TextSingleLine, "A").height();
+    QCOMPARE(entry->height(), aHeight + 4);
+}
+
+void TestUiChats::tabCompletesNicknames_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("first word is addressed") << "al" << 1 << "Alan: ";
+    QTest::newRow("repeated Tab cycles") << "al" << 2 << "ALbert: ";
+    QTest::newRow("cycle wraps") << "al" << 4 << "Alan: ";
+    QTest::newRow("later word") << "hi ALI" << 1 << "hi alice";
+    QTest::newRow("own nick too") << "hi m" << 1 << "hi me";
+    QTest::newRow("no match") << "hi zed" << 1 << "hi zed";
+    QTest::newRow("nothing typed") << "" << 1 << "";
+}
+
+void TestUiChats::tabCompletesNicknames() {
+    QFETCH(QString, typed);
+    QFETCH(int, tabs);
+    QFETCH(QString, shown);
+    Window w;
+    Tpickeritem* one = w.chats.findchannel("#one");
+    w.click(one);
+    Ttextentry* entry = w.entry(one);
+    QTest::keyClicks(entry, typed);
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(entry, Qt::Key_Tab);
+    QCOMPARE(entry->text(), shown);
+    QVERIFY(entry->hasFocus());
+}
+
+void TestUiChats::keysMoveBetweenChats() {
+    Window w;
+    Tpickeritem* one = w.chats.findchannel("#one");
+    w.click(one);
+    QTest::keyClick(w.entry(one), Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(w.chats.selected(), w.chats.findchannel("#two"));
+    QTest::keyClick(w.entry(w.chats.selected()), Qt::Key_4, Qt::AltModifier);
+    QCOMPARE(w.chats.selected(), w.chats.findprivate("bob"));
+    QTest::keyClick(w.entry(w.chats.selected()), Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(w.chats.selected(), one); // round to the first chat
+    QTest::keyClick(w.entry(one), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(w.chats.selected(), w.chats.findprivate("bob"));
+    QTest::keyClick(w.entry(w.chats.selected()), Qt::Key_9, Qt::AltModifier);
+    QCOMPARE(w.chats.selected(), w.chats.findprivate("bob"));
+
+    // PageUp scrolls the chat text back.
+    w.click(one);
+    for (int i = 0; i < 300; ++i)
+        w.chats.writeChatLine(one, QStringLiteral("line %1").arg(i), 1);
+    Tchattext* text = w.page(one)->chattext();
+    text->refresh();
+    QVERIFY(text->following());
+    QTest::keyClick(w.entry(one), Qt::Key_PageUp);
+    QVERIFY(!text->following());
+    QTest::keyClick(w.entry(one), Qt::Key_PageDown);
+    QVERIFY(text->following());
+}
+
+void TestUiChats::nicklistSelection() {
+    Window w;
+    Tpickeritem* one = w.chats.findchannel("#one");
+    w.click(one);
+    Tnicklistbox* list = w.page(one)->nicklist();
+    QCOMPARE(list->width(), 80);
+    QCOMPARE(one->nicklist->entries(),
+             (QStringList{"ame", "balice", "cAlan", "cALbert", "cbob", "ccarol"}));
+    const auto rowPoint = [&](const char* nick) {
+        return list->rowRect(one->nicklist->rowOf(QLatin1String(nick))).center();
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint("Alan"));
+    QCOMPARE(one->nicklist->selectedmembers(), QStringList{"Alan"});
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint("carol"));
+    QCOMPARE(one->nicklist->selectedmembers(), (QStringList{"Alan", "ALbert", "bob", "carol"}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint("bob"));
+    QCOMPARE(one->nicklist->selectedmembers(), (QStringList{"Alan", "ALbert", "carol"}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint("me"));
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, rowPoint("bob"));
+    QCOMPARE(one->nicklist->selectedmembers(), (QStringList{"me", "Alan", "ALbert", "carol"}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint("alice"));
+    QCOMPARE(one->nicklist->selectedmembers(), QStringList{"alice"});
+
+    // Colours: the selected row, and the own nick in its own colour when not selected.
+    QCoreApplication::processEvents();
+    const QImage image = list->viewport()->grab().toImage();
+    const NicklistColours& colours = list->colours();
+    const QRect selected = list->rowRect(1), own = list->rowRect(0);
+    QCOMPARE(image.pixel(1, selected.top() + 1), colours.selectBack | 0xff000000);
+    QCOMPARE(image.pixel(1, own.top() + 1), colours.opBack | 0xff000000);
+    QVERIFY(list->rowheight() ==
+            QFontMetrics(list->font()).size(Qt::TextSingleLine, "A").height() + 4);
+}
+
+void TestUiChats::ctrlClickLeaves() {
+    Window w;
+    Tpickeritem* two = w.chats.findchannel("#two");
+    w.click(w.chats.findchannel("#one"));
+    w.click(two, Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(w.left, QStringList{"#two"});
+    QVERIFY(w.chats.findchannel("#two"));
+    Tpickeritem* bob = w.chats.findprivate("bob");
+    Tpickeritem* above = w.chats.row(w.rowOf(bob) - 1);
+    QPointer<ChatPage> page = w.page(bob);
+    w.click(bob, Qt::LeftButton, Qt::ControlModifier);
+    QVERIFY(!w.chats.findprivate("bob"));
+    QTRY_VERIFY(page.isNull());
+    // The row above takes over, as for any row but the first visible one.
+    QCOMPARE(w.chats.selected(), above);
+    QVERIFY(w.window.findChild<QWidget*>(QStringLiteral("privatechatpanel"))->isVisible());
+}
+
+void TestUiChats::topicBarShowsPlainTopic() {
+    Window w;
+    Tpickeritem* one = w.chats.findchannel("#one");
+    QCOMPARE(w.page(one)->topicbar()->text(), QStringLiteral("#one: "));
+    one->topic = QStringLiteral("\x02Welcome\x02 to \x03"
+                                "4,1red\x0f");
+    w.chats.topicChanged(one);
+    QCOMPARE(w.page(one)->topicbar()->text(), QStringLiteral("#one: Welcome to red"));
+    QCOMPARE(w.page(one)->topicbar()->height(), 15);
+    QCOMPARE(w.page(one)->chatcontrol()->text(), QStringLiteral("Control"));
+    QVERIFY(w.page(one)->chatcontrol()->font().bold());
+}
+
+void TestUiChats::linesCostOnePaintAndHiddenChatsNone() {
+    Window w;
+    Tpickeritem* one = w.chats.findchannel("#one");
+    Tpickeritem* two = w.chats.findchannel("#two");
+    w.click(one);
+    QCoreApplication::processEvents();
+    PaintCounter shown, hidden;
+    w.page(one)->chattext()->installEventFilter(&shown);
+    w.page(two)->chattext()->installEventFilter(&hidden);
+    for (int i = 0; i < 2000; ++i) {
+        w.chats.writeChatLine(one, QStringLiteral("<alice> shown %1").arg(i), 1);
+        w.chats.writeChatLine(two, QStringLiteral("<alice> hidden %1").arg(i), 1);
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(shown.paints >= 1);
+    QVERIFY2(shown.paints <= 2, qPrintable(QString::number(shown.paints)));
+    QCOMPARE(hidden.paints, 0);
+    // Shown later, the hidden chat has every line.
+    w.click(two);
+    Tchattext* text = w.page(two)->chattext();
+    text->refresh();
+    QCOMPARE(text->visible().lastrun, text->model().runcount() - 1);
+    QVERIFY(text->plaintext().endsWith(QStringLiteral("hidden 1999")));
+}
+
+QTEST_MAIN(TestUiChats)
+#include "tst_ui_chats.moc"
