@@ -1,10 +1,6 @@
 // Two users on a real ngircd: ours through the whole client core, the other
 // a bare test client.
-#include "chats/chatpages.h"
-#include "chats/chatregistry.h"
-#include "chats/pickeritem.h"
-#include "commands/chatactions.h"
-#include "support/connectionharness.h"
+#include "support/liveclient.h"
 #include "support/ircclient.h"
 #include "support/ngircd.h"
 
@@ -12,80 +8,6 @@
 
 using namespace zephlin;
 
-namespace {
-struct NoPages : ChatPages {
-    void createPage(Tpickeritem&) override {}
-    void destroyPage(Tpickeritem&) override {}
-    void linesAdded(Tpickeritem&) override {}
-    void pickerChanged() override {}
-    void pagesChanged() override {}
-    void focusEntry(Tpickeritem&) override {}
-    void topicChanged(Tpickeritem&) override {}
-    void membersChanged(Tpickeritem&) override {}
-};
-
-class RecordingActions : public ChatActions {
-public:
-    using ChatActions::ChatActions;
-    QStringList lines;
-    void writeChatLine(Tpickeritem* chat, const QString& text, int style) override {
-        lines << chat->caption + QStringLiteral(": ") + text;
-        ChatActions::writeChatLine(chat, text, style);
-    }
-};
-
-// Our user, logged in to the given server.
-struct LiveClient {
-    RecordingFrontEnd ui;
-    RecordingChatEvents events;
-    RecordingRawData raw;
-    RecordingTeardown teardown;
-    TableResolver resolver;
-    NoPages pages;
-    Settings settings;
-    ServerList servers;
-    ChatRegistry registry{ui, settings.chats, QString()};
-    RecordingActions chats{registry, events, settings};
-    std::unique_ptr<ServerConnection> connection;
-
-    bool logIn(quint16 port, const QString& nick) {
-        settings.user.nicks = {nick};
-        settings.sendQueue = {1000, 0}; // the flood queue has its own test
-        registry.setPages(&pages);
-        registry.pickersetup();
-        ConnectionServices services;
-        services.ui = &ui;
-        services.events = &events;
-        services.raw = &raw;
-        services.teardown = &teardown;
-        services.resolver = &resolver;
-        services.settings = &settings;
-        services.servers = &servers;
-        services.chats = &chats;
-        connection = std::make_unique<ServerConnection>(services);
-        chats.setConnection(connection.get());
-        connection->setDefaultNick(nick);
-        connection->ident().setPort(0);
-        connection->connectToServer("ngircd", "127.0.0.1", QString::number(port));
-        return QTest::qWaitFor([this] { return connection->isLoggedIn(); }, 10000);
-    }
-    bool shows(const QString& line, int ms = 5000) { return showsAny({line}, ms); }
-    bool showsAny(const QStringList& lines, int ms = 5000) {
-        return QTest::qWaitFor(
-            [&] {
-                for (const QString& line : lines)
-                    if (chats.lines.contains(line))
-                        return true;
-                return false;
-            },
-            ms);
-    }
-    QStringList members(const QString& channel) {
-        Tpickeritem* chat = registry.findchannel(channel);
-        return chat ? chat->nicklist->entries() : QStringList();
-    }
-};
-} // namespace
 
 class TestDispatchServers : public QObject {
     Q_OBJECT

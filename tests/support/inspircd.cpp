@@ -15,16 +15,19 @@ QString InspircdServer::writeConfig() {
             "<admin name=\"ZephlinIRC tests\" nick=\"admin\" email=\"tests@%1\">\n"
             "<bind address=\"127.0.0.1\" port=\"%2\" type=\"clients\">\n"
             "<connect allow=\"*\" resolvehostnames=\"yes\" useident=\"no\" localmax=\"1000\"\n"
-            "         globalmax=\"1000\" maxconnwarn=\"no\" threshold=\"1000\"\n"
-            "         commandrate=\"1000000\" recvq=\"65536\" softsendq=\"1048576\"\n"
-            "         hardsendq=\"4194304\">\n"
+            "         globalmax=\"1000\" maxconnwarn=\"no\" %5>\n"
             "<dns server=\"127.0.0.1\" timeout=\"1\">\n"
             "<pid file=\"%3\">\n"
             "<log method=\"file\" type=\"* -USERINPUT -USEROUTPUT\" level=\"default\" "
             "target=\"%4\">\n")
             .arg(serverName())
             .arg(port())
-            .arg(path(QStringLiteral("inspircd.pid")), path(QStringLiteral("inspircd.log")));
+            .arg(path(QStringLiteral("inspircd.pid")), path(QStringLiteral("inspircd.log")),
+                 m_defaultFloodLimits
+                     ? QString()
+                     : QStringLiteral("threshold=\"1000\" commandrate=\"1000000\" "
+                                      "recvq=\"65536\" softsendq=\"1048576\" "
+                                      "hardsendq=\"4194304\""));
     if (m_withMotd) {
         // A <files motd> naming a missing file would stop the server from starting.
         if (!writeFile(QStringLiteral("motd.txt"),

@@ -9,7 +9,10 @@
 class InspircdServer : public ServerProcess {
 public:
     // Without a MOTD file the server answers the login with 422 instead of 376.
-    explicit InspircdServer(bool withMotd = true) : m_withMotd(withMotd) {}
+    // With defaultFloodLimits the server throttles and drops flooding clients as it
+    // does out of the box.
+    explicit InspircdServer(bool withMotd = true, bool defaultFloodLimits = false)
+        : m_withMotd(withMotd), m_defaultFloodLimits(defaultFloodLimits) {}
     ~InspircdServer() override { stop(); }
 
     static QString serverName() { return QStringLiteral("irc.inspircd.test"); }
@@ -23,4 +26,5 @@ protected:
 
 private:
     bool m_withMotd;
+    bool m_defaultFloodLimits;
 };

@@ -1,0 +1,101 @@
+// Typing and pasting against real servers, and friends coming and going.
+#include "support/inspircd.h"
+#include "support/ircclient.h"
+#include "support/liveclient.h"
+#include "support/ngircd.h"
+
+class TestCommandsServers : public QObject {
+    Q_OBJECT
+private slots:
+    void longPasteArrivesWholeAndInOrder();
+    void pasteSurvivesDefaultFloodLimits();
+    void friendsAreAnnouncedWithinOnePoll();
+};
+
+namespace {
+QStringList pasteLines(int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("paste line %1").arg(i);
+    return lines;
+}
+
+// Waits (bounded) until watcher saw count messages to channel, and returns them.
+QStringList received(IrcTestClient& watcher, const QString& channel, int count, int ms) {
+    QStringList texts;
+    const QString mark = QStringLiteral(" PRIVMSG ") + channel + QStringLiteral(" :");
+    QTest::qWaitFor(
+        [&] {
+            texts.clear();
+            for (const QString& line : watcher.lines())
+                if (line.contains(mark))
+                    texts << line.section(mark, 1);
+            return texts.size() >= count;
+        },
+        ms);
+    return texts;
+}
+} // namespace
+
+void TestCommandsServers::longPasteArrivesWholeAndInOrder() {
+    NgircdServer server;
+    QVERIFY2(server.start(), qPrintable(server.logText()));
+    LiveClient me;
+    me.settings.sendQueue = {5, 20};
+    QVERIFY(me.logIn(server.port(), "paster"));
+    me.connection->sendLine("JOIN #paste");
+    QTRY_VERIFY(me.registry.findchannel("#paste"));
+    IrcTestClient watcher;
+    QVERIFY(watcher.connectAndRegister(server.port(), "watcher"));
+    watcher.sendLine("JOIN #paste");
+    QVERIFY(!watcher.waitForLine(":irc.test.local 366").isEmpty());
+
+    const QStringList lines = pasteLines(50);
+    QVERIFY(me.registry.enterPressed(me.registry.findchannel("#paste"), lines.join("\n")));
+    QVERIFY(me.connection->outputStage().queued() > 0);
+    QCOMPARE(received(watcher, "#paste", 50, 10000), lines);
+    watcher.quit();
+}
+
+void TestCommandsServers::pasteSurvivesDefaultFloodLimits() {
+    InspircdServer server(true, true);
+    QVERIFY2(server.start(), qPrintable(server.logText()));
+    LiveClient me;
+    me.settings.sendQueue = {OutputStage::DefaultBurst, OutputStage::DefaultIntervalMs};
+    QVERIFY(me.logIn(server.port(), "paster"));
+    IrcTestClient watcher;
+    QVERIFY(watcher.connectAndRegister(server.port(), "watcher", 15000));
+    watcher.sendLine("JOIN #flood");
+    QVERIFY(!watcher.waitForLine(QStringLiteral(":") + InspircdServer::serverName() + " 366", 10000).isEmpty());
+    me.connection->sendLine("JOIN #flood");
+    QTRY_VERIFY_WITH_TIMEOUT(me.registry.findchannel("#flood"), 10000);
+    const QStringList lines = pasteLines(12);
+    me.registry.enterPressed(me.registry.findchannel("#flood"), lines.join("\r\n"));
+    QCOMPARE(received(watcher, "#flood", 12, 40000), lines);
+    QVERIFY(me.connection->isConnected());
+    watcher.quit();
+}
+
+void TestCommandsServers::friendsAreAnnouncedWithinOnePoll() {
+    NgircdServer server;
+    QVERIFY2(server.start(), qPrintable(server.logText()));
+    LiveClient me;
+    QVERIFY(me.logIn(server.port(), "watcher"));
+    me.connection->notifyList().setCaptions({"friend"});
+    // Polls every second tick: every 200 ms here.
+    me.connection->lagisontimer().setInterval(100);
+    me.connection->lagisontimer().start();
+    {
+        IrcTestClient pal;
+        QVERIFY(pal.connectAndRegister(server.port(), "friend"));
+        QTRY_VERIFY_WITH_TIMEOUT(me.ui.statuses.contains("friend has joined IRC.") ||
+                                     me.ui.statuses.contains("friend is on IRC."),
+                                 3000);
+        pal.quit();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(me.ui.statuses.contains("friend has Left IRC."), 3000);
+    QCOMPARE(me.events.count("a user on your notify list as left irc"), 1);
+}
+
+QTEST_MAIN(TestCommandsServers)
+#include "tst_commands_servers.moc"
