@@ -11,16 +11,6 @@
 #include <cstdint>
 
 namespace {
-struct NoPages : zephlin::ChatPages {
-    void createPage(zephlin::Tpickeritem&) override {}
-    void destroyPage(zephlin::Tpickeritem&) override {}
-    void linesAdded(zephlin::Tpickeritem&) override {}
-    void pickerChanged() override {}
-    void pagesChanged() override {}
-    void focusEntry(zephlin::Tpickeritem&) override {}
-    void topicChanged(zephlin::Tpickeritem&) override {}
-    void membersChanged(zephlin::Tpickeritem&) override {}
-};
 
 const QByteArray Setup = ":irc.test 001 me :hi\r\n"
                          ":irc.test 005 me PREFIX=(qaohv)~&@%+ CHANMODES=beI,k,l,imnpst :ok\r\n"
@@ -43,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NullConnectionServices null;
-    NoPages pages;
+    zephlin::NullChatPages pages;
     zephlin::ChatRegistry registry(null.ui, null.settings.chats, QString());
     registry.setPages(&pages);
     registry.pickersetup();

@@ -23,4 +23,17 @@ public:
     virtual void membersChanged(Tpickeritem& chat) = 0;
 };
 
+// Chats without pages: a client run without a window, tools and tests.
+class NullChatPages : public ChatPages {
+public:
+    void createPage(Tpickeritem&) override {}
+    void destroyPage(Tpickeritem&) override {}
+    void linesAdded(Tpickeritem&) override {}
+    void pickerChanged() override {}
+    void pagesChanged() override {}
+    void focusEntry(Tpickeritem&) override {}
+    void topicChanged(Tpickeritem&) override {}
+    void membersChanged(Tpickeritem&) override {}
+};
+
 } // namespace zephlin

@@ -32,16 +32,6 @@ public:
     }
 };
 
-struct NoPages : zephlin::ChatPages {
-    void createPage(zephlin::Tpickeritem&) override {}
-    void destroyPage(zephlin::Tpickeritem&) override {}
-    void linesAdded(zephlin::Tpickeritem&) override {}
-    void pickerChanged() override {}
-    void pagesChanged() override {}
-    void focusEntry(zephlin::Tpickeritem&) override {}
-    void topicChanged(zephlin::Tpickeritem&) override {}
-    void membersChanged(zephlin::Tpickeritem&) override {}
-};
 
 // Receive a raw line, then check what each chat shows, what was sent, the
 // status line, the events and the state. The session is a real one with a
@@ -51,7 +41,7 @@ struct DispatchHarness {
     RecordingChatEvents events;
     RecordingRawData raw;
     TableResolver resolver;
-    NoPages pages;
+    zephlin::NullChatPages pages;
     zephlin::Settings settings;
     zephlin::ServerList servers;
     zephlin::ChatRegistry registry{ui, settings.chats, QString()};

@@ -19,16 +19,6 @@ struct LiveNoDcc : DccActions {
     void sendToChat(Tpickeritem&, const QByteArray&) override {}
 };
 
-struct LiveNoPages : ChatPages {
-    void createPage(Tpickeritem&) override {}
-    void destroyPage(Tpickeritem&) override {}
-    void linesAdded(Tpickeritem&) override {}
-    void pickerChanged() override {}
-    void pagesChanged() override {}
-    void focusEntry(Tpickeritem&) override {}
-    void topicChanged(Tpickeritem&) override {}
-    void membersChanged(Tpickeritem&) override {}
-};
 
 class LiveRecordingActions : public ChatActions {
 public:
@@ -47,7 +37,7 @@ struct LiveClient {
     RecordingRawData raw;
     RecordingTeardown teardown;
     TableResolver resolver;
-    LiveNoPages pages;
+    NullChatPages pages;
     Settings settings;
     ServerList servers;
     ChatRegistry registry{ui, settings.chats, QString()};
