@@ -333,19 +333,21 @@ void TestUiChats::linesCostOnePaintAndHiddenChatsNone() {
     Tpickeritem* one = w.chats.findchannel("#one");
     Tpickeritem* two = w.chats.findchannel("#two");
     w.click(one);
-    QCoreApplication::processEvents();
     PaintCounter shown, hidden;
     w.page(one)->chattext()->installEventFilter(&shown);
     w.page(two)->chattext()->installEventFilter(&hidden);
+    QTest::qWait(3 * ChatPanels::RepaintIntervalMs);
+    shown.paints = 0;
     for (int i = 0; i < 2000; ++i) {
         w.chats.writeChatLine(one, QStringLiteral("<alice> shown %1").arg(i), 1);
         w.chats.writeChatLine(two, QStringLiteral("<alice> hidden %1").arg(i), 1);
     }
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    QVERIFY(shown.paints >= 1);
+    QTRY_VERIFY(shown.paints >= 1);
+    QTest::qWait(3 * ChatPanels::RepaintIntervalMs);
     QVERIFY2(shown.paints <= 2, qPrintable(QString::number(shown.paints)));
     QCOMPARE(hidden.paints, 0);
+    Tchattext* shownText = w.page(one)->chattext();
+    QCOMPARE(shownText->visible().lastrun, shownText->model().runcount() - 1);
     // Shown later, the hidden chat has every line.
     w.click(two);
     Tchattext* text = w.page(two)->chattext();

@@ -23,6 +23,9 @@ const char* const FrameNames[] = {"ttop", "tbot", "tleft", "tright"};
 ChatPanels::ChatPanels(ChatRegistry& chats, const ChatPanelsSetup& setup, QObject* parent)
     : QObject(parent), m_chats(chats), m_setup(setup) {
     m_setup.masterpanel->installEventFilter(this);
+    m_repaint.setSingleShot(true);
+    m_repaint.setInterval(RepaintIntervalMs);
+    connect(&m_repaint, &QTimer::timeout, this, &ChatPanels::flushLines);
     for (std::size_t i = 0; i < m_frame.size(); ++i) {
         m_frame[i] = new QWidget(m_setup.masterpanel);
         m_frame[i]->setObjectName(QLatin1String(FrameNames[i]));
@@ -79,7 +82,28 @@ void ChatPanels::destroyPage(Tpickeritem& chat) {
 }
 
 void ChatPanels::linesAdded(Tpickeritem& chat) {
-    if (ChatPage* page = pageOf(chat)) page->chattext()->linesadded();
+    ChatPage* page = pageOf(chat);
+    if (!page) return;
+    // A hidden view only takes note; a shown one waits for the next frame.
+    if (!page->isVisible()) {
+        page->chattext()->linesadded();
+        return;
+    }
+    if (std::find(m_linesPending.begin(), m_linesPending.end(), page) == m_linesPending.end())
+        m_linesPending.emplace_back(page);
+    if (!m_repaint.isActive()) m_repaint.start();
+}
+
+void ChatPanels::flushLines() {
+    m_repaint.stop();
+    const std::vector<QPointer<ChatPage>> pending = std::move(m_linesPending);
+    m_linesPending.clear();
+    for (const QPointer<ChatPage>& page : pending) {
+        if (!page) continue;
+        // Scroll state first, so the frame is drawn once.
+        page->chattext()->linesadded();
+        page->chattext()->refresh();
+    }
 }
 
 void ChatPanels::pickerChanged() {
@@ -87,6 +111,7 @@ void ChatPanels::pickerChanged() {
 }
 
 void ChatPanels::pagesChanged() {
+    flushLines();
     QWidget* area = m_setup.masterpanel;
     const bool tiled = m_chats.tilesShown();
     const std::vector<Tpickeritem*> tiles = tiled ? m_chats.tiles() : std::vector<Tpickeritem*>{};
@@ -155,6 +180,8 @@ void ChatPanels::selectChatNumber(int number) {
 void ChatPanels::scrollChatText(Tpickeritem& chat, int pages) {
     ChatPage* page = pageOf(chat);
     if (!page) return;
+    flushLines();
+    page->chattext()->refresh();
     QScrollBar* bar = page->chattext()->scrollbar();
     bar->triggerAction(pages < 0 ? QAbstractSlider::SliderPageStepSub
                                  : QAbstractSlider::SliderPageStepAdd);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -36,6 +37,9 @@ struct ChatPanelsSetup {
 class ChatPanels : public QObject, public ChatPages, public EntryHost {
     Q_OBJECT
 public:
+    // Shown chat text is drawn at most this often while lines pour in.
+    static constexpr int RepaintIntervalMs = 40;
+
     ChatPanels(ChatRegistry& chats, const ChatPanelsSetup& setup, QObject* parent = nullptr);
     ~ChatPanels() override;
 
@@ -66,12 +70,15 @@ protected:
 private:
     QString themefor(const Tpickeritem& chat) const;
     void outline(Tpickeritem* row);
+    void flushLines();
     std::vector<qsizetype> chatrows() const;
 
     ChatRegistry& m_chats;
     ChatPanelsSetup m_setup;
     QPointer<TPickerpanel> m_picker; // may go first when the window closes
     std::unordered_map<const Tpickeritem*, ChatPage*> m_pages;
+    std::vector<QPointer<ChatPage>> m_linesPending;
+    QTimer m_repaint;
     std::array<QWidget*, 4> m_frame{}; // ttop, tbot, tleft, tright
     QColor m_frameColour{255, 0, 0};
 };

@@ -1,0 +1,212 @@
+// A flood through the real receive path into chat pages: 220,000 lines over
+// 20 channels of 50 members, beside a loop that only splits the same bytes
+// into lines. Also reports the process's peak memory after the flood.
+#include "../fuzz/nullsinks.h"
+#include "chats/chatregistry.h"
+#include "commands/chatactions.h"
+#include "themes/shippedthemes.h"
+#include "themes/themeuse.h"
+#include "ui/chats/chatpanels.h"
+#include "ui/chats/tpickerpanel.h"
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace {
+
+constexpr int Channels = 20;
+constexpr int Members = 50;
+constexpr int FloodLines = 220000;
+constexpr qsizetype ReadSize = 64 * 1024;
+const QString Me = QStringLiteral("me");
+
+QString member(int channel, int i) {
+    return QStringLiteral("u%1_%2").arg(channel).arg(i);
+}
+
+QByteArray joins() {
+    QByteArray bytes = ":irc.test 001 me :Welcome\r\n:irc.test 376 me :End of MOTD\r\n";
+    for (int c = 0; c < Channels; ++c) {
+        const QString channel = QStringLiteral("#chan%1").arg(c);
+        QStringList names{QStringLiteral("@me")};
+        for (int i = 0; i < Members - 1; ++i)
+            names << (i % 10 == 0 ? QStringLiteral("@") : QString()) + member(c, i);
+        bytes += QStringLiteral(":me!u@h JOIN :%1\r\n:irc.test 353 me = %1 :%2\r\n"
+                                ":irc.test 366 me %1 :End of /NAMES list.\r\n")
+                     .arg(channel, names.join(QLatin1Char(' ')))
+                     .toUtf8();
+    }
+    return bytes;
+}
+
+// One of every ten lines is a JOIN, PART, QUIT, NICK or MODE; the others
+// talk, every fifth with colours and every twentieth with a link.
+QString floodline(int i) {
+    const int c = i % Channels;
+    const QString channel = QStringLiteral("#chan%1").arg(c);
+    if (i % 10 == 0) {
+        static const char* const events[] = {":t%1!t@h JOIN :%2",       ":t%1!t@h NICK :t%1x",
+                                             ":op!o@h MODE %2 +v t%1x", ":t%1x!t@h PART %2 :bye",
+                                             ":s%1!s@h JOIN :%2",       ":s%1!s@h NICK :s%1x",
+                                             ":op!o@h MODE %2 +o s%1x", ":s%1x!s@h QUIT :gone"};
+        const int k = i / 10;
+        return QString::fromLatin1(events[k % 8])
+            .replace(QLatin1String("%1"), QString::number(k / 4))
+            .replace(QLatin1String("%2"), channel);
+    }
+    QString text = QStringLiteral("line %1 of the flood, with some words to wrap").arg(i);
+    if (i % 5 == 0)
+        text = QStringLiteral("\x03"
+                              "4,1red\x03 and \x02"
+                              "bold\x02 ") +
+               text;
+    if (i % 20 == 1) text += QStringLiteral(" see http://www.example.com/page?id=%1").arg(i);
+    return QStringLiteral(":%1!n@host.example PRIVMSG %2 :%3")
+        .arg(member(c, i % (Members - 1)), channel, text);
+}
+
+const QByteArray& flood() {
+    static const QByteArray bytes = [] {
+        QByteArray all;
+        all.reserve(FloodLines * 90);
+        for (int i = 0; i < FloodLines; ++i)
+            all += floodline(i).toUtf8() + "\r\n";
+        return all;
+    }();
+    return bytes;
+}
+
+struct LiteralResolver : zephlin::HostResolver {
+    void lookup(const QString& host, QObject*, Callback done) override { done({0, host}); }
+};
+
+// The client as it runs: registry, chat actions, a connection over
+// loopback and the chat pages in an 800 x 600 main area.
+struct Client {
+    QTemporaryDir dir;
+    NullConnectionServices null;
+    LiteralResolver resolver;
+    zephlin::ChatRegistry chats{null.ui, null.settings.chats, QString()};
+    zephlin::ChatActions actions{chats, null.events, null.settings};
+    QStringList uses = zephlin::defaultthemeuses();
+    QWidget area;
+    zephlin::TPickerpanel picker;
+    std::unique_ptr<zephlin::ChatPanels> pages;
+    QTcpServer server;
+    std::unique_ptr<zephlin::ServerConnection> connection;
+
+    // Without pages: the same client with no widgets, to show what the pages cost.
+    bool start(bool withPages) {
+        const QString themes = dir.path() + QStringLiteral("/");
+        zephlin::installshippedthemes(themes);
+        area.resize(800, 600);
+        area.show();
+        zephlin::ChatPanelsSetup setup;
+        setup.masterpanel = &area;
+        setup.picker = &picker;
+        setup.themes = themes;
+        setup.themeuses = &uses;
+        setup.ownNick = [] { return Me; };
+        if (withPages) {
+            pages = std::make_unique<zephlin::ChatPanels>(chats, setup);
+            chats.setPages(pages.get());
+        }
+        chats.pickersetup();
+        null.settings.user.nicks = {Me};
+        zephlin::ConnectionServices services = null.services();
+        services.resolver = &resolver;
+        services.chats = &actions;
+        connection = std::make_unique<zephlin::ServerConnection>(services);
+        actions.setConnection(connection.get());
+        connection->setDefaultNick(Me);
+        connection->ident().setPort(0);
+        if (!server.listen(QHostAddress::LocalHost)) return false;
+        connection->connectToServer(QStringLiteral("Flood"), QStringLiteral("127.0.0.1"),
+                                    QString::number(server.serverPort()));
+        QElapsedTimer waited;
+        waited.start();
+        while (!(server.hasPendingConnections() && connection->isConnected()) &&
+               waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        connection->outputStage().setWriter([](const QByteArray&) {});
+        connection->receiveBytes(joins());
+        chats.select(chats.rowOf(chats.findchannel(QStringLiteral("#chan0"))));
+        QCoreApplication::processEvents();
+        return connection->isConnected() && chats.rowCount() == 5 + Channels;
+    }
+};
+
+qint64 peakKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void BM_SplitIntoLinesOnly(benchmark::State& state) {
+    const QByteArray& bytes = flood();
+    for (auto _ : state) {
+        qint64 lines = 0;
+        const char* p = bytes.constData();
+        const char* end = p + bytes.size();
+        while (const void* lf = std::memchr(p, '\n', size_t(end - p))) {
+            ++lines;
+            p = static_cast<const char*>(lf) + 1;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetItemsProcessed(state.iterations() * FloodLines);
+}
+
+void BM_FloodIntoChatPages(benchmark::State& state) {
+    const QByteArray& bytes = flood();
+    auto client = std::make_unique<Client>();
+    if (!client->start(state.range(0) != 0)) {
+        state.SkipWithError("the loopback session did not start");
+        return;
+    }
+    for (auto _ : state) {
+        for (qsizetype at = 0; at < bytes.size(); at += ReadSize) {
+            client->connection->receiveBytes(bytes.mid(at, ReadSize));
+            // Between two socket reads the event loop runs: paints, syncs.
+            QCoreApplication::processEvents();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * FloodLines);
+    qint64 shownLines = 0;
+    for (int c = 0; c < Channels; ++c)
+        shownLines +=
+            client->chats.findchannel(QStringLiteral("#chan%1").arg(c))->chattext->linecount();
+    state.counters["chat_lines"] = double(shownLines);
+    state.counters["peak_MB"] = double(peakKilobytes()) / 1024.0;
+}
+
+} // namespace
+
+BENCHMARK(BM_SplitIntoLinesOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FloodIntoChatPages)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ArgName("pages")
+    ->Arg(1)
+    ->Arg(0);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("peak RSS after the flood (VmHWM): %.1f MB (target <= 138 MB)\n",
+                double(peakKilobytes()) / 1024.0);
+    return 0;
+}
