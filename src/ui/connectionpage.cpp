@@ -1,8 +1,13 @@
 #include "ui/connectionpage.h"
 
+#include "commands/messagesender.h"
 #include "net/serverconnection.h"
 #include "settings/settings.h"
+#include "ui/aliaspage.h"
+#include "ui/channelspage.h"
 #include "ui/chattext/tchattext.h"
+#include "ui/messagespage.h"
+#include "ui/notifypage.h"
 #include "ui/rawdatapage.h"
 #include "ui/serverpanel.h"
 
@@ -17,32 +22,32 @@
 
 namespace zephlin {
 
-namespace {
-QLineEdit* boundLineEdit(const QString& name, QString& field, QWidget* parent) {
-    auto* edit = new QLineEdit(field, parent);
-    edit->setObjectName(name);
-    QObject::connect(edit, &QLineEdit::textEdited, parent,
-                     [&field](const QString& text) { field = text; });
-    return edit;
-}
-
-QCheckBox* boundCheckBox(const QString& name, const QString& caption, bool& field,
-                         QWidget* parent) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setChecked(field);
-    QObject::connect(box, &QCheckBox::toggled, parent, [&field](bool on) { field = on; });
-    return box;
-}
-} // namespace
-
 ConnectionPage::ConnectionPage(Settings& settings, ServerList& servers, QWidget* parent)
     : QWidget(parent), m_settings(settings) {
     setObjectName(QStringLiteral("settingspanel"));
-    auto* columns = new QHBoxLayout(this);
-    auto* serverBox = new QGroupBox(QStringLiteral("Servers"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("settingstabs"));
+    m_tabs->addTab(buildConnectionTab(servers), QStringLiteral("Connection"));
+    m_messagesPage = new MessagesPage(settings, m_tabs);
+    m_tabs->addTab(m_messagesPage, QStringLiteral("Messages"));
+    m_notifyPage = new NotifyPage(settings, m_tabs);
+    m_tabs->addTab(m_notifyPage, QStringLiteral("Notify List"));
+    m_aliasPage = new AliasPage(settings, m_tabs);
+    m_tabs->addTab(m_aliasPage, QStringLiteral("Aliases"));
+    m_channelsPage = new ChannelsPage(settings, m_tabs);
+    m_tabs->addTab(m_channelsPage, QStringLiteral("Channels"));
+    layout->addWidget(m_tabs);
+}
+
+QWidget* ConnectionPage::buildConnectionTab(ServerList& servers) {
+    auto* tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("connectiontab"));
+    auto* columns = new QHBoxLayout(tab);
+    auto* serverBox = new QGroupBox(QStringLiteral("Servers"), tab);
     auto* serverLayout = new QVBoxLayout(serverBox);
-    m_serverPanel = new ServerPanel(settings, servers, serverBox);
+    m_serverPanel = new ServerPanel(m_settings, servers, serverBox);
     serverLayout->addWidget(m_serverPanel);
     auto* right = new QVBoxLayout;
     right->addWidget(buildIdentityBox());
@@ -50,24 +55,38 @@ ConnectionPage::ConnectionPage(Settings& settings, ServerList& servers, QWidget*
     right->addWidget(buildServerInfoTabs(), 1);
     columns->addWidget(serverBox, 1);
     columns->addLayout(right, 2);
+    return tab;
 }
 
 void ConnectionPage::attach(ServerConnection* connection, FrontEnd* frontEnd) {
     m_connection = connection;
     m_serverPanel->attach(connection, frontEnd);
+    m_notifyPage->attach(connection, frontEnd);
+    m_channelsPage->attach(connection);
     connect(connection, &ServerConnection::nicknamesChanged, this,
             &ConnectionPage::refreshNicknames);
 }
 
-void ConnectionPage::attachRawData(RawDataFacility* facility) { m_rawDataPage->attach(facility); }
+void ConnectionPage::attachSender(MessageSender* sender) {
+    m_sender = sender;
+    m_notifyPage->attachSender(sender);
+    m_channelsPage->attachSender(sender);
+}
+
+void ConnectionPage::attachRawData(RawDataFacility* facility) {
+    m_rawDataPage->attach(facility);
+}
 
 QWidget* ConnectionPage::buildIdentityBox() {
     auto* box = new QGroupBox(QStringLiteral("Identity"), this);
     auto* form = new QFormLayout(box);
     UserSettings& user = m_settings.user;
-    form->addRow(QStringLiteral("Full Name:"), boundLineEdit(QStringLiteral("nametext"), user.name, box));
-    form->addRow(QStringLiteral("E-Mail:"), boundLineEdit(QStringLiteral("emailtext"), user.email, box));
-    form->addRow(QStringLiteral("Identd:"), boundLineEdit(QStringLiteral("identdtext"), user.identd, box));
+    form->addRow(QStringLiteral("Full Name:"),
+                 boundLineEdit(QStringLiteral("nametext"), user.name, box));
+    form->addRow(QStringLiteral("E-Mail:"),
+                 boundLineEdit(QStringLiteral("emailtext"), user.email, box));
+    form->addRow(QStringLiteral("Identd:"),
+                 boundLineEdit(QStringLiteral("identdtext"), user.identd, box));
     m_mynicklistbox = new QListWidget(box);
     m_mynicklistbox->setObjectName(QStringLiteral("mynicklistbox"));
     m_mynicklistbox->setMaximumHeight(110);
@@ -91,14 +110,23 @@ QWidget* ConnectionPage::buildMessagesBox() {
                                     QStringLiteral("Sent to Channels When you QUIT"),
                                     messages.quitEnabled, box));
     layout->addWidget(boundLineEdit(QStringLiteral("Edit2"), messages.quit, box));
-    layout->addWidget(boundCheckBox(
+    m_away = boundCheckBox(
         QStringLiteral("CheckBox8"),
         QStringLiteral("You are AWAY - Users will be given the message below when they attempt "
                        "to Private Msg. you ."),
-        messages.awayEnabled, box));
+        messages.awayEnabled, box);
+    layout->addWidget(m_away);
     layout->addWidget(boundLineEdit(QStringLiteral("Edit14"), messages.away, box));
-    layout->addWidget(boundCheckBox(QStringLiteral("CheckBox10"), QStringLiteral("Invisible"),
-                                    messages.invisible, box));
+    m_invisible = boundCheckBox(QStringLiteral("CheckBox10"), QStringLiteral("Invisible"),
+                                messages.invisible, box);
+    layout->addWidget(m_invisible);
+    // Only a click by the user goes to the server, after the box has set the model.
+    connect(m_away, &QCheckBox::clicked, this, [this] {
+        if (m_sender) m_sender->awayToggled();
+    });
+    connect(m_invisible, &QCheckBox::clicked, this, [this] {
+        if (m_sender) m_sender->invisibleToggled();
+    });
     return box;
 }
 
@@ -117,13 +145,17 @@ void ConnectionPage::setConnectButtons(bool connectEnabled, bool disconnectEnabl
     m_serverPanel->setConnectButtons(connectEnabled, disconnectEnabled);
 }
 
-void ConnectionPage::setRawInputEnabled(bool enabled) { m_rawDataPage->setInputEnabled(enabled); }
+void ConnectionPage::setRawInputEnabled(bool enabled) {
+    m_rawDataPage->setInputEnabled(enabled);
+}
 
 void ConnectionPage::appendServerMessage(const QString& text) {
     m_motd->addline(StyleServer, text);
 }
 
-void ConnectionPage::clearServerMessages() { m_motd->clear(); }
+void ConnectionPage::clearServerMessages() {
+    m_motd->clear();
+}
 
 void ConnectionPage::refreshNicknames() {
     m_mynicklistbox->clear();
@@ -132,8 +164,7 @@ void ConnectionPage::refreshNicknames() {
 
 void ConnectionPage::addNickname() {
     const QString nick = m_newNick->text().trimmed();
-    if (nick.isEmpty() || nick.contains(u' ') || nick.contains(u','))
-        return;
+    if (nick.isEmpty() || nick.contains(u' ') || nick.contains(u',')) return;
     if (!m_settings.user.nicks.contains(nick)) {
         m_settings.user.nicks.append(nick);
         sortNicknames(m_settings.user.nicks);
@@ -144,8 +175,7 @@ void ConnectionPage::addNickname() {
 
 void ConnectionPage::nicknameChosen() {
     const QListWidgetItem* item = m_mynicklistbox->currentItem();
-    if (item && m_connection)
-        m_connection->changeNickname(item->text());
+    if (item && m_connection) m_connection->changeNickname(item->text());
 }
 
 } // namespace zephlin

@@ -2,13 +2,19 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
 
 namespace zephlin {
 
+class AliasPage;
+class ChannelsPage;
 class FrontEnd;
+class MessageSender;
+class MessagesPage;
+class NotifyPage;
 class RawDataFacility;
 class RawDataPage;
 class ServerConnection;
@@ -17,19 +23,26 @@ class ServerPanel;
 class Tchattext;
 struct Settings;
 
-// The settings page that connects: the server tree and its buttons, the
-// identity fields, the nickname list, the connect-time messages, and the
-// server's own pages (Message of the Day, Raw Data). Every control writes
-// straight into the settings model.
+// The "Settings" page, a tab per area. Its "Connection" tab holds the server
+// tree and its buttons, the identity fields, the nickname list, the
+// connect-time messages, and the server's own pages (Message of the Day, Raw
+// Data). Every control writes straight into the settings model.
 class ConnectionPage : public QWidget {
     Q_OBJECT
 public:
     ConnectionPage(Settings& settings, ServerList& servers, QWidget* parent = nullptr);
     void attach(ServerConnection* connection, FrontEnd* frontEnd);
     void attachRawData(RawDataFacility* facility);
+    // The away and invisible boxes and the pages that join and open chats.
+    void attachSender(MessageSender* sender);
 
     ServerPanel* serverPanel() const { return m_serverPanel; }
     RawDataPage* rawDataPage() const { return m_rawDataPage; }
+    QTabWidget* tabs() const { return m_tabs; }
+    MessagesPage* messagesPage() const { return m_messagesPage; }
+    NotifyPage* notifyPage() const { return m_notifyPage; }
+    AliasPage* aliasPage() const { return m_aliasPage; }
+    ChannelsPage* channelsPage() const { return m_channelsPage; }
     void setConnectButtons(bool connectEnabled, bool disconnectEnabled);
     void appendServerMessage(const QString& text);
     void clearServerMessages();
@@ -37,6 +50,7 @@ public:
     void refreshNicknames();
 
 private:
+    QWidget* buildConnectionTab(ServerList& servers);
     QWidget* buildIdentityBox();
     QWidget* buildMessagesBox();
     QWidget* buildServerInfoTabs();
@@ -45,12 +59,20 @@ private:
 
     Settings& m_settings;
     ServerConnection* m_connection = nullptr;
+    MessageSender* m_sender = nullptr;
+    QTabWidget* m_tabs = nullptr;
     ServerPanel* m_serverPanel = nullptr;
+    QCheckBox* m_away = nullptr;
+    QCheckBox* m_invisible = nullptr;
     QListWidget* m_mynicklistbox = nullptr;
     QLineEdit* m_newNick = nullptr;
     QTabWidget* m_serverInfo = nullptr;
     Tchattext* m_motd = nullptr;
     RawDataPage* m_rawDataPage = nullptr;
+    MessagesPage* m_messagesPage = nullptr;
+    NotifyPage* m_notifyPage = nullptr;
+    AliasPage* m_aliasPage = nullptr;
+    ChannelsPage* m_channelsPage = nullptr;
 };
 
 } // namespace zephlin
