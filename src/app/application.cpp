@@ -6,6 +6,7 @@
 #include "settings/programfolder.h"
 #include "themes/shippedthemes.h"
 #include "themes/themeuse.h"
+#include "ui/connectionpage.h"
 #include "ui/mainwindow.h"
 
 #include <QDir>
@@ -80,6 +81,7 @@ bool Application::start(const QString& executableDir) {
                                                  *m_sounds, *m_sender);
     m_sender->setSlashCommands(m_commands.get());
     m_chats->setTypedLineHandler(m_sender.get());
+    m_window->connectionPage()->attachSender(m_sender.get());
     m_raw->setSender([this](const QString& line) { m_connection->sendLine(line); });
     m_window->attachRawData(m_raw.get());
     m_window->setCloseHandler([this] { shutdown(); });

@@ -4,7 +4,7 @@
 #include "net/serverconnection.h"
 #include "settings/settings.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -87,18 +87,21 @@ QWidget* ChannelsPage::buildFavoritesBox() {
 
 QWidget* ChannelsPage::buildJoinBox() {
     auto* box = new QGroupBox(QStringLiteral("Join a Channel"), this);
-    auto* form = new QFormLayout(box);
+    auto* grid = new QGridLayout(box);
     m_channel = lineField(QStringLiteral("Edit5"), box);
     m_key = lineField(QStringLiteral("Edit6"), box);
     m_description = lineField(QStringLiteral("Edit20"), box);
-    form->addRow(QStringLiteral("Channel"), m_channel);
-    form->addRow(QStringLiteral("Password"), m_key);
     QPushButton* join = pushButton(QStringLiteral("Button5"), QStringLiteral("Join"), box);
-    form->addRow(QString(), join);
-    form->addRow(QStringLiteral("Description"), m_description);
     QPushButton* add =
         pushButton(QStringLiteral("Button3"), QStringLiteral("Add to Favorites"), box);
-    form->addRow(QString(), add);
+    grid->addWidget(new QLabel(QStringLiteral("Channel"), box), 0, 0);
+    grid->addWidget(m_channel, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Password"), box), 1, 0);
+    grid->addWidget(m_key, 1, 1);
+    grid->addWidget(join, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Description"), box), 2, 0);
+    grid->addWidget(m_description, 2, 1);
+    grid->addWidget(add, 2, 2);
     connect(join, &QPushButton::clicked, this, &ChannelsPage::joinClicked);
     connect(add, &QPushButton::clicked, this, &ChannelsPage::addToFavoritesClicked);
     return box;
@@ -106,19 +109,20 @@ QWidget* ChannelsPage::buildJoinBox() {
 
 QWidget* ChannelsPage::buildInviteBox() {
     auto* box = new QGroupBox(QStringLiteral("Invite and Private Chat"), this);
-    auto* form = new QFormLayout(box);
+    auto* grid = new QGridLayout(box);
     m_inviteNick = lineField(QStringLiteral("Edit16"), box);
     m_inviteChannel = lineField(QStringLiteral("Edit17"), box);
-    form->addRow(QStringLiteral("Nickname"), m_inviteNick);
-    form->addRow(QStringLiteral("Channel"), m_inviteChannel);
-    QPushButton* invite = pushButton(QStringLiteral("Button12"), QStringLiteral("Invite"), box);
-    form->addRow(QString(), invite);
-    auto* privateRow = new QHBoxLayout;
     m_privateNick = lineField(QStringLiteral("Edit18"), box);
+    QPushButton* invite = pushButton(QStringLiteral("Button12"), QStringLiteral("Invite"), box);
     QPushButton* doButton = pushButton(QStringLiteral("Button13"), QStringLiteral("Do"), box);
-    privateRow->addWidget(m_privateNick, 1);
-    privateRow->addWidget(doButton);
-    form->addRow(QStringLiteral("Start a Private Chat with"), privateRow);
+    grid->addWidget(new QLabel(QStringLiteral("Nickname"), box), 0, 0);
+    grid->addWidget(m_inviteNick, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Channel"), box), 1, 0);
+    grid->addWidget(m_inviteChannel, 1, 1);
+    grid->addWidget(invite, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Start a Private Chat with"), box), 2, 0);
+    grid->addWidget(m_privateNick, 2, 1);
+    grid->addWidget(doButton, 2, 2);
     connect(invite, &QPushButton::clicked, this, &ChannelsPage::inviteClicked);
     connect(doButton, &QPushButton::clicked, this, &ChannelsPage::privateChatClicked);
     return box;
