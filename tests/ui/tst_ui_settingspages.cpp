@@ -85,9 +85,12 @@ struct Pages {
         for (int i = 0; i < tabs->count(); ++i)
             if (tabs->tabText(i) == caption) tabs->setCurrentIndex(i);
     }
-    // Lines the client sent since the last look, after a short wait for stragglers.
-    QStringList sent(int ms = 200) {
-        QTest::qWait(ms);
+    // Lines the client sent since the last look: waits for the expected
+    // number, then a moment longer for any that should not be there.
+    QStringList sent(int expected) {
+        QTest::qWaitFor([&] { return server.receivedLines().size() >= expected; },
+                        ScriptedServer::kWaitMs);
+        QTest::qWait(100);
         QStringList lines = server.receivedLines();
         server.clearReceived();
         return lines;
@@ -213,7 +216,13 @@ void TestUiSettingsPages::messageControlsEditTheirFields() {
     QCOMPARE(check->text(), caption);
     check->click();
     QVERIFY(flagOf(settings, box) && *flagOf(settings, box));
-    QVERIFY(!settings.messages.invisible);
+    // No other box writes the same field.
+    int on = 0;
+    for (const char* other : {"CheckBox1", "CheckBox2", "CheckBox4", "CheckBox5", "CheckBox9",
+                              "CheckBox11", "CheckBox14", "CheckBox15"})
+        on += *flagOf(settings, QLatin1String(other)) ? 1 : 0;
+    QCOMPARE(on, 1);
+    QVERIFY(!settings.messages.invisible && !settings.messages.awayEnabled);
     if (edit.isEmpty()) return;
     auto* line = page.findChild<QLineEdit*>(edit);
     QVERIFY(line);
@@ -247,11 +256,11 @@ void TestUiSettingsPages::awayAndInvisibleClicksReachTheServer() {
     p.type("Edit14", QStringLiteral("out for lunch"));
     auto* check = p.child<QCheckBox>(qPrintable(box));
     check->click();
-    QCOMPARE(p.sent(), QStringList{line});
+    QCOMPARE(p.sent(1), QStringList{line});
     if (!status.isEmpty()) QCOMPARE(p.me.ui.lastStatus(), status);
     // Only the user's click goes out.
     check->setChecked(before);
-    QCOMPARE(p.sent(), QStringList());
+    QCOMPARE(p.sent(0), QStringList());
 }
 
 void TestUiSettingsPages::joinButtonBuildsTheChannel_data() {
@@ -286,9 +295,9 @@ void TestUiSettingsPages::joinButtonBuildsTheChannel() {
     p.type("Edit5", channel);
     p.type("Edit6", key);
     QTest::keyClick(p.child<QLineEdit>("Edit5"), Qt::Key_Return);
-    QCOMPARE(p.sent(50), QStringList());
+    QCOMPARE(p.sent(0), QStringList());
     p.child<QPushButton>("Button5")->click();
-    QCOMPARE(p.sent(), line.isEmpty() ? QStringList() : QStringList{line});
+    QCOMPARE(p.sent(line.isEmpty() ? 0 : 1), line.isEmpty() ? QStringList() : QStringList{line});
     if (!line.isEmpty()) QCOMPARE(p.me.ui.lastStatus(), "Trying to Join " + line.mid(5) + ".");
 }
 
@@ -317,11 +326,11 @@ void TestUiSettingsPages::favoritesAddJoinAndRemove() {
     list->item(1)->setSelected(true);
     list->item(2)->setSelected(true);
     p.child<QToolButton>("ToolButton9")->click();
-    QCOMPARE(p.sent(), (QStringList{"JOIN #linux", "JOIN #zebra"}));
+    QCOMPARE(p.sent(2), (QStringList{"JOIN #linux", "JOIN #zebra"}));
     const QRect row = list->visualItemRect(list->item(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
-    QCOMPARE(p.sent(), QStringList{"JOIN #arch"});
+    QCOMPARE(p.sent(1), QStringList{"JOIN #arch"});
 
     list->clearSelection();
     list->item(0)->setSelected(true);
@@ -337,13 +346,13 @@ void TestUiSettingsPages::inviteAndPrivateChatFields() {
     auto* invite = p.child<QPushButton>("Button12");
     p.type("Edit17", QStringLiteral("#den"));
     invite->click();
-    QCOMPARE(p.sent(50), QStringList());
+    QCOMPARE(p.sent(0), QStringList());
     p.type("Edit16", QStringLiteral(" bob "));
     QSignalSpy returns(p.child<QLineEdit>("Edit16"), &QLineEdit::returnPressed);
     QTest::keyClick(p.child<QLineEdit>("Edit16"), Qt::Key_Enter);
     QCOMPARE(returns.count(), 0);
     invite->click();
-    QCOMPARE(p.sent(), QStringList{"INVITE bob #den"});
+    QCOMPARE(p.sent(1), QStringList{"INVITE bob #den"});
     QCOMPARE(p.me.ui.lastStatus(), QStringLiteral("Invited bob to #den."));
 
     p.type("Edit18", QStringLiteral("  "));
