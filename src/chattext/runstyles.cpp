@@ -1,5 +1,8 @@
 #include "chattext/runstyles.h"
 
+#include <QHashSeed>
+#include <cstring>
+
 #include <QHashFunctions>
 
 namespace zephlin {
@@ -11,7 +14,32 @@ constexpr int MaxWidth = 65535;
 } // namespace
 
 std::size_t StyleTable::WidthHash::hash(quint32 font, std::u16string_view text) {
-    return qHash(QStringView(text.data(), qsizetype(text.size())), font);
+    // A quick multiply-mix with the process's random seed: words are short,
+    // and a seeded hash keeps crafted collisions from piling up in a chain.
+    static const quint64 seed = quint64(QHashSeed::globalSeed());
+    quint64 h = seed ^ (quint64(font) << 32) ^ text.size();
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        quint64 word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        h = (h ^ word) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    }
+    for (; i < text.size(); ++i)
+        h = (h ^ text[i]) * 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBULL;
+    return std::size_t(h ^ (h >> 32));
+}
+
+std::vector<StyleTable::FontEntry>& StyleTable::fonts() {
+    static auto* entries = new std::vector<FontEntry>;
+    return *entries;
+}
+
+StyleTable::WidthCache& StyleTable::widths() {
+    static auto* cache = new WidthCache;
+    return *cache;
 }
 
 StyleTable::StyleTable() {
@@ -26,6 +54,10 @@ QFont StyleTable::makefont(const QString& name, int size, bool bold, bool italic
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
+    // Latin text needs no shaping; scripts that do still get it. Chat text
+    // is measured word by word, and this makes measuring and drawing cheap
+    // while both stay the same.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -37,6 +69,7 @@ int StyleTable::lineheight(const LineStyle& style) {
 }
 
 quint32 StyleTable::internfont(const RunStyle& style) {
+    std::vector<FontEntry>& m_fonts = fonts();
     for (std::size_t i = 0; i < m_fonts.size(); ++i) {
         const QFont& font = m_fonts[i].font;
         if (font.family() == style.fontname && font.pointSize() == qMax(style.fontsize, 1) &&
@@ -68,17 +101,18 @@ quint16 StyleTable::intern(const RunStyle& style) {
 }
 
 const QFont& StyleTable::font(quint16 index) const {
-    return m_fonts[m_styles[index].font].font;
+    return fonts()[m_styles[index].font].font;
 }
 
 const QFontMetrics& StyleTable::metrics(quint16 index) const {
-    return *m_fonts[m_styles[index].font].metrics;
+    return *fonts()[m_styles[index].font].metrics;
 }
 
 int StyleTable::width(quint16 index, QStringView text) {
     if (text.isEmpty()) return 0;
     const quint32 font = m_styles[index].font;
-    const QFontMetrics& metrics = *m_fonts[font].metrics;
+    const QFontMetrics& metrics = *fonts()[font].metrics;
+    WidthCache& m_widths = widths();
     if (std::size_t(text.size()) > MaxCachedWordLength)
         return qMin(metrics.horizontalAdvance(text.toString()), MaxWidth);
     const std::u16string_view view(text.utf16(), std::size_t(text.size()));
@@ -93,7 +127,6 @@ int StyleTable::width(quint16 index, QStringView text) {
 void StyleTable::clear() {
     m_styles.clear();
     m_index.clear();
-    m_widths.clear();
 }
 
 } // namespace zephlin

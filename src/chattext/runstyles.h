@@ -29,11 +29,13 @@ struct RunStyle {
 };
 
 // Interns run styles and their fonts, and measures words with a bounded
-// cache. Widths are exact: a cached width is the font's own advance.
+// cache. Widths are exact: a cached width is the font's own advance. Fonts
+// and widths are shared by every table, since every chat uses the same few
+// fonts and mostly the same words.
 class StyleTable {
 public:
     static constexpr int MaxStyles = 65535;
-    static constexpr std::size_t MaxCachedWidths = 32768;
+    static constexpr std::size_t MaxCachedWidths = 65536;
 
     StyleTable();
     ~StyleTable();
@@ -90,8 +92,11 @@ private:
 
     std::vector<StyleEntry> m_styles;
     std::unordered_map<RunStyle, quint16, StyleHash> m_index;
-    std::vector<FontEntry> m_fonts;
-    std::unordered_map<WidthKey, quint16, WidthHash, WidthEqual> m_widths;
+    using WidthCache = std::unordered_map<WidthKey, quint16, WidthHash, WidthEqual>;
+    // Kept for the process's life: fonts must not outlive the application
+    // object at exit, so these are never destroyed.
+    static std::vector<FontEntry>& fonts();
+    static WidthCache& widths();
 };
 
 } // namespace zephlin
