@@ -3,6 +3,8 @@
 #include "chattext/lineparser.h"
 #include "ui/chattext/tchattext.h"
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QRandomGenerator>
@@ -205,9 +207,5 @@ BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -9,6 +9,8 @@
 #include "ui/chats/chatpanels.h"
 #include "ui/chats/tpickerpanel.h"
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -202,11 +204,8 @@ BENCHMARK(BM_FloodIntoChatPages)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runBenchmarks<QApplication>(argc, argv);
     std::printf("peak RSS after the flood (VmHWM): %.1f MB (target <= 138 MB)\n",
                 double(peakKilobytes()) / 1024.0);
-    return 0;
+    return result;
 }

@@ -4,6 +4,8 @@
 
 
 #include <QCoreApplication>
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -79,10 +81,4 @@ void BM_ReceivePath(benchmark::State& state) {
 BENCHMARK(BM_SplitAtLfOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceivePath)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks<QCoreApplication>(argc, argv); }

@@ -4,6 +4,8 @@
 #include "chats/userlist.h"
 
 #include <QCoreApplication>
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -110,10 +112,4 @@ BENCHMARK(BM_SortedVectorBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillMembers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedChanges)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks<QCoreApplication>(argc, argv); }

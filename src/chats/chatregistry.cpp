@@ -99,19 +99,16 @@ void ChatRegistry::openchannel(const QString& name) {
 }
 
 Tpickeritem* ChatRegistry::openprivate(const QString& nick, const QString& address) {
-    Tpickeritem* chat = open(KindPrivate, KindPrivateHeader, 1, nick);
-    chat->nick = nick;
-    chat->address = address;
-    if (m_pages)
-        m_pages->createPage(*chat);
-    if (m_switches.autolog)
-        startlog(chat);
-    pickerChanged();
-    return chat;
+    return openPeerChat(KindPrivate, KindPrivateHeader, 1, nick, address);
 }
 
 Tpickeritem* ChatRegistry::opendccchat(const QString& nick, const QString& address) {
-    Tpickeritem* chat = open(KindDcc, KindDccHeader, 2, nick);
+    return openPeerChat(KindDcc, KindDccHeader, 2, nick, address);
+}
+
+Tpickeritem* ChatRegistry::openPeerChat(int kind, int headerKind, int chattype,
+                                        const QString& nick, const QString& address) {
+    Tpickeritem* chat = open(kind, headerKind, chattype, nick);
     chat->nick = nick;
     chat->address = address;
     if (m_pages)

@@ -84,6 +84,8 @@ public:
 
 private:
     Tpickeritem* open(int kind, int headerKind, int chattype, const QString& caption);
+    Tpickeritem* openPeerChat(int kind, int headerKind, int chattype, const QString& nick,
+                              const QString& address);
     Tpickeritem* findByNick(const QString& nick, bool needsDcc) const;
     void untile(Tpickeritem* chat);
     void showOnly(Tpickeritem* chat);
