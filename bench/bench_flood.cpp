@@ -156,16 +156,8 @@ qint64 peakKilobytes() {
 
 void BM_SplitIntoLinesOnly(benchmark::State& state) {
     const QByteArray& bytes = flood();
-    for (auto _ : state) {
-        qint64 lines = 0;
-        const char* p = bytes.constData();
-        const char* end = p + bytes.size();
-        while (const void* lf = std::memchr(p, '\n', size_t(end - p))) {
-            ++lines;
-            p = static_cast<const char*>(lf) + 1;
-        }
-        benchmark::DoNotOptimize(lines);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(countLineEnds(bytes));
     state.SetItemsProcessed(state.iterations() * FloodLines);
 }
 

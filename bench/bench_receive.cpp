@@ -45,16 +45,8 @@ struct CountingDispatcher : zephlin::LineDispatcher {
 
 void BM_SplitAtLfOnly(benchmark::State& state) {
     const QByteArray& bytes = traffic();
-    for (auto _ : state) {
-        qint64 lines = 0;
-        const char* p = bytes.constData();
-        const char* end = p + bytes.size();
-        while (const void* lf = std::memchr(p, '\n', size_t(end - p))) {
-            ++lines;
-            p = static_cast<const char*>(lf) + 1;
-        }
-        benchmark::DoNotOptimize(lines);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(countLineEnds(bytes));
     state.SetItemsProcessed(state.iterations() * LinesPerRun);
     state.SetBytesProcessed(state.iterations() * traffic().size());
 }
