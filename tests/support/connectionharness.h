@@ -60,8 +60,8 @@ public:
     void removeAllChats() override { calls << QStringLiteral("chats"); }
 };
 
-// A server connection wired to recorders, as a test drives it.
-struct ConnectionHarness {
+// Everything a server connection reads and reports to, as recorders.
+struct ConnectionRecorders {
     RecordingFrontEnd ui;
     RecordingChatEvents events;
     RecordingRawData raw;
@@ -69,6 +69,22 @@ struct ConnectionHarness {
     TableResolver resolver;
     zephlin::Settings settings;
     zephlin::ServerList servers;
+
+    zephlin::ConnectionServices services() {
+        zephlin::ConnectionServices wired;
+        wired.ui = &ui;
+        wired.events = &events;
+        wired.raw = &raw;
+        wired.teardown = &teardown;
+        wired.resolver = &resolver;
+        wired.settings = &settings;
+        wired.servers = &servers;
+        return wired;
+    }
+};
+
+// A server connection wired to recorders, as a test drives it.
+struct ConnectionHarness : ConnectionRecorders {
     std::unique_ptr<zephlin::ServerConnection> connection;
 
     explicit ConnectionHarness(const QStringList& nicks = {QStringLiteral("zeph")},
@@ -78,15 +94,7 @@ struct ConnectionHarness {
         settings.user.lastnick = lastNick;
         settings.user.name = QStringLiteral("Zephlin Tester");
         settings.user.email = QStringLiteral("tester");
-        zephlin::ConnectionServices services;
-        services.ui = &ui;
-        services.events = &events;
-        services.raw = &raw;
-        services.teardown = &teardown;
-        services.resolver = &resolver;
-        services.settings = &settings;
-        services.servers = &servers;
-        connection = std::make_unique<zephlin::ServerConnection>(services);
+        connection = std::make_unique<zephlin::ServerConnection>(services());
         connection->setDefaultNick(lastNick);
         // Port 0: any free port, so no test needs port 113.
         connection->ident().setPort(0);

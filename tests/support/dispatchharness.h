@@ -36,18 +36,11 @@ public:
 // Receive a raw line, then check what each chat shows, what was sent, the
 // status line, the events and the state. The session is a real one with a
 // scripted server; lines are fed and sent lines taken synchronously.
-struct DispatchHarness {
-    RecordingFrontEnd ui;
-    RecordingChatEvents events;
-    RecordingRawData raw;
-    TableResolver resolver;
+struct DispatchHarness : ConnectionRecorders {
     zephlin::NullChatPages pages;
-    zephlin::Settings settings;
-    zephlin::ServerList servers;
     zephlin::ChatRegistry registry{ui, settings.chats, QString()};
     RecordingChatActions chats{registry, events, settings};
     ScriptedServer server;
-    RecordingTeardown teardownRecorder;
     std::unique_ptr<zephlin::ServerConnection> connection;
     QStringList sent;
 
@@ -58,16 +51,9 @@ struct DispatchHarness {
         settings.sendQueue = {1000, 0};
         registry.setPages(&pages);
         registry.pickersetup();
-        zephlin::ConnectionServices services;
-        services.ui = &ui;
-        services.events = &events;
-        services.raw = &raw;
-        services.teardown = &teardownRecorder;
-        services.resolver = &resolver;
-        services.settings = &settings;
-        services.servers = &servers;
-        services.chats = &chats;
-        connection = std::make_unique<zephlin::ServerConnection>(services);
+        zephlin::ConnectionServices wired = services();
+        wired.chats = &chats;
+        connection = std::make_unique<zephlin::ServerConnection>(wired);
         chats.setConnection(connection.get());
         connection->setDefaultNick(nick);
         connection->ident().setPort(0);

@@ -31,15 +31,8 @@ public:
 };
 
 // Our user through the whole client core, logged in to a real server.
-struct LiveClient {
-    RecordingFrontEnd ui;
-    RecordingChatEvents events;
-    RecordingRawData raw;
-    RecordingTeardown teardown;
-    TableResolver resolver;
+struct LiveClient : ConnectionRecorders {
     NullChatPages pages;
-    Settings settings;
-    ServerList servers;
     ChatRegistry registry{ui, settings.chats, QString()};
     LiveRecordingActions chats{registry, events, settings};
     LiveNoDcc dcc;
@@ -55,16 +48,9 @@ struct LiveClient {
         settings.user.nicks = {nick};
         registry.setPages(&pages);
         registry.pickersetup();
-        ConnectionServices services;
-        services.ui = &ui;
-        services.events = &events;
-        services.raw = &raw;
-        services.teardown = &teardown;
-        services.resolver = &resolver;
-        services.settings = &settings;
-        services.servers = &servers;
-        services.chats = &chats;
-        connection = std::make_unique<ServerConnection>(services);
+        ConnectionServices wired = services();
+        wired.chats = &chats;
+        connection = std::make_unique<ServerConnection>(wired);
         chats.setConnection(connection.get());
         connection->setDefaultNick(nick);
         connection->ident().setPort(0);

@@ -133,14 +133,7 @@ void TestInquiries::answersCarryOutActions() {
     RecordingProtection protection;
     // The protection part is read through the connection's services.
     h.connection.reset();
-    ConnectionServices services;
-    services.ui = &h.ui;
-    services.events = &h.events;
-    services.raw = &h.raw;
-    services.teardown = &h.teardownRecorder;
-    services.resolver = &h.resolver;
-    services.settings = &h.settings;
-    services.servers = &h.servers;
+    ConnectionServices services = h.services();
     services.chats = &h.chats;
     services.protection = &protection;
     ServerConnection connection(services);

@@ -29,8 +29,10 @@ void TestSendQueue::burstThenOnePerInterval() {
     QTRY_COMPARE_WITH_TIMEOUT(written.size(), 6, 2000);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(written[i].first, "PRIVMSG #a :" + QByteArray::number(i) + "\r\n");
-    // The waiting lines went out no faster than the interval allows.
-    QVERIFY(written[5].second - written[3].second >= 2 * 40 - 5);
+    // No faster than the allowance: line i needs i + 1 tokens, and by time t
+    // there are only 3 + t / 40 of them. A late timer may send two at once.
+    for (int i = 3; i < 6; ++i)
+        QVERIFY2(written[i].second >= (i - 2) * 40 - 5, qPrintable(QString::number(written[i].second)));
 }
 
 void TestSendQueue::pongAndQuitNeverWait() {
