@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zephlin {
 
 enum class MessageKind { Warning, Information };
@@ -17,8 +19,15 @@ public:
     virtual void setStatus(const QString& text) = 0;
     // Modal box with one OK button.
     virtual void showMessage(MessageKind kind, const QString& text) = 0;
-    // Modal Yes/No question; true for Yes.
+    // Modal Yes/No question; true for Yes. Only for a click's own handler:
+    // never while a socket slot runs or a chat record is held.
     virtual bool askYesNo(const QString& question) = 0;
+    // The same questions without blocking: the answer comes through the
+    // callback once the current handler has returned. Whoever answers must
+    // look up again anything that a freed chat could have taken with it.
+    virtual void askYesNoLater(const QString& question, std::function<void(bool)> answered) = 0;
+    virtual void promptTextLater(const QString& caption,
+                                 std::function<void(const QString&)> answered) = 0;
 
     // connectbuttonconnect / connectbuttondisconnect.
     virtual void setConnectButtons(bool connectEnabled, bool disconnectEnabled) = 0;

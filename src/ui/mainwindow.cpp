@@ -160,6 +160,29 @@ bool MainWindow::askYesNo(const QString& question) {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+void MainWindow::askYesNoLater(const QString& question, std::function<void(bool)> answered) {
+    auto* box = new QMessageBox(QMessageBox::Question, windowTitle(), question,
+                                QMessageBox::Yes | QMessageBox::No, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [box, answered = std::move(answered)] {
+        answered(box->clickedButton() == box->button(QMessageBox::Yes));
+    });
+    box->open();
+}
+
+void MainWindow::promptTextLater(const QString& caption,
+                                 std::function<void(const QString&)> answered) {
+    auto* dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(caption);
+    dialog->setLabelText(caption);
+    dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    connect(dialog, &QDialog::finished, this, [dialog, answered = std::move(answered)] {
+        answered(dialog->textValue().trimmed());
+    });
+    dialog->open();
+}
+
 void MainWindow::setConnectButtons(bool connectEnabled, bool disconnectEnabled) {
     m_connectionPage->setConnectButtons(connectEnabled, disconnectEnabled);
 }

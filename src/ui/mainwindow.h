@@ -45,6 +45,9 @@ public:
     void setStatus(const QString& text) override;
     void showMessage(MessageKind kind, const QString& text) override;
     bool askYesNo(const QString& question) override;
+    void askYesNoLater(const QString& question, std::function<void(bool)> answered) override;
+    void promptTextLater(const QString& caption,
+                         std::function<void(const QString&)> answered) override;
     void setConnectButtons(bool connectEnabled, bool disconnectEnabled) override;
     void showNicknamePanel(const QString& text) override;
     void appendServerMessage(const QString& text) override;

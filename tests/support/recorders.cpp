@@ -11,6 +11,22 @@ bool RecordingFrontEnd::askYesNo(const QString& question) {
     return answers.isEmpty() ? defaultAnswer : answers.dequeue();
 }
 
+int RecordingFrontEnd::answerPending() {
+    int answered = 0;
+    constexpr int MaxAnswers = 1000;
+    while (answered < MaxAnswers && !(pendingYesNo.isEmpty() && pendingPrompts.isEmpty())) {
+        if (!pendingYesNo.isEmpty()) {
+            const auto callback = pendingYesNo.takeFirst();
+            callback(answers.isEmpty() ? defaultAnswer : answers.dequeue());
+        } else {
+            const auto callback = pendingPrompts.takeFirst();
+            callback(promptAnswers.isEmpty() ? QString() : promptAnswers.takeFirst());
+        }
+        ++answered;
+    }
+    return answered;
+}
+
 void RecordingFrontEnd::setConnectButtons(bool connectEnabled, bool disconnectEnabled) {
     buttonHistory.append({connectEnabled, disconnectEnabled});
 }

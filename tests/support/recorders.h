@@ -37,6 +37,21 @@ public:
         prompts << caption;
         return promptAnswers.isEmpty() ? QString() : promptAnswers.takeFirst();
     }
+    // Held until the test calls answerPending(), as a real dialog answers
+    // only after the handler that opened it has returned.
+    void askYesNoLater(const QString& question, std::function<void(bool)> answered) override {
+        questions << question;
+        pendingYesNo.append(std::move(answered));
+    }
+    void promptTextLater(const QString& caption,
+                         std::function<void(const QString&)> answered) override {
+        prompts << caption;
+        pendingPrompts.append(std::move(answered));
+    }
+    // Answers every held question from answers / promptAnswers, in the order
+    // asked per kind; questions asked by the answers are answered too.
+    // Returns how many were answered.
+    int answerPending();
     bool openFile(const QString& path) override {
         openedFiles << path;
         return QFileInfo::exists(path);
@@ -76,6 +91,8 @@ public:
     };
     QList<BanList> banLists;
     QStringList banRemovals;
+    QList<std::function<void(bool)>> pendingYesNo;
+    QList<std::function<void(const QString&)>> pendingPrompts;
 };
 
 // Records every chat event raised, in order.
