@@ -10,6 +10,7 @@
 #include "ui/chats/tpickerpanel.h"
 
 #include "benchmain.h"
+#include "programsession.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -184,6 +185,43 @@ void BM_FloodIntoChatPages(benchmark::State& state) {
     state.counters["peak_MB"] = double(peakKilobytes()) / 1024.0;
 }
 
+// The same flood written into the whole program's socket: the wall time from
+// the first byte to the PONG after it, the program's CPU time over that span
+// (wall at most 1.25 x CPU: no idle gaps) and its peak memory.
+void BM_FloodThroughProgram(benchmark::State& state) {
+    ProgramSession session;
+    const QString error = session.start(Me);
+    if (!error.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    session.send(joins() + "PING :joined\r\n");
+    if (!session.waitForLine("PONG :joined", 15000)) {
+        state.SkipWithError("the program did not join the channels");
+        return;
+    }
+    double wallOverCpu = 0;
+    qint64 cpuMs = 0;
+    for (auto _ : state) {
+        const qint64 cpuBefore = session.cpuMs();
+        QElapsedTimer firstByte;
+        firstByte.start();
+        session.send(flood() + "PING :flood-end\r\n");
+        if (!session.waitForLine("PONG :flood-end", 120000)) {
+            state.SkipWithError("no PONG within 120 s");
+            return;
+        }
+        const qint64 wallMs = firstByte.elapsed();
+        state.SetIterationTime(double(wallMs) / 1000.0);
+        cpuMs = session.cpuMs() - cpuBefore;
+        wallOverCpu = cpuMs > 0 ? double(wallMs) / double(cpuMs) : 0;
+    }
+    state.SetItemsProcessed(state.iterations() * FloodLines);
+    state.counters["program_cpu_ms"] = double(cpuMs);
+    state.counters["wall_over_cpu"] = wallOverCpu;
+    state.counters["program_peak_MB"] = double(session.peakKb()) / 1024.0;
+}
+
 } // namespace
 
 BENCHMARK(BM_SplitIntoLinesOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -193,11 +231,13 @@ BENCHMARK(BM_FloodIntoChatPages)
     ->ArgName("pages")
     ->Arg(1)
     ->Arg(0);
+BENCHMARK(BM_FloodThroughProgram)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const int result = runBenchmarks<QApplication>(argc, argv);
-    std::printf("peak RSS after the flood (VmHWM): %.1f MB (target <= 138 MB)\n",
+    std::printf("peak RSS of this process after the in-process floods (VmHWM): %.1f MB\n"
+                "targets: the program's wall_over_cpu <= 1.25, program_peak_MB <= 138\n",
                 double(peakKilobytes()) / 1024.0);
     return result;
 }

@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     services.chats = &chats;
     zephlin::ServerConnection connection(services);
     chats.setConnection(&connection);
-    connection.setYield([] {});
     connection.setDefaultNick(QStringLiteral("me"));
     connection.receiveBytes(Setup);
     connection.inquiries().whois(QStringLiteral("x"), QStringLiteral("display"),

@@ -15,7 +15,6 @@ struct Harness {
     Harness() {
         null.settings.user.nicks = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         connection = new zephlin::ServerConnection(null.services());
-        connection->setYield([] {});
     }
 };
 } // namespace

@@ -25,9 +25,8 @@ struct NullFrontEnd : zephlin::FrontEnd {
     QString promptText(const QString&) override { return QString(); }
     bool openFile(const QString&) override { return false; }
     void clearStatus() override {}
-    QStringList showBanList(const QString&, const QString&, const QStringList&) override {
-        return {};
-    }
+    void showBanList(const QString&, const QString&, const QStringList&,
+                     std::function<void(const QStringList&)>) override {}
 };
 
 struct NullChatEvents : zephlin::ChatEventSink {

@@ -17,7 +17,7 @@ public:
 
     // statuslist: every text of the run is kept, the newest selected.
     virtual void setStatus(const QString& text) = 0;
-    // Modal box with one OK button.
+    // A box with one OK button; returns at once.
     virtual void showMessage(MessageKind kind, const QString& text) = 0;
     // Modal Yes/No question; true for Yes. Only for a click's own handler:
     // never while a socket slot runs or a chat record is held.
@@ -48,9 +48,11 @@ public:
     virtual bool openFile(const QString& path) = 0;
     // Empties the status list.
     virtual void clearStatus() = 0;
-    // The ban list window, modal; returns the masks the user marked for removal.
-    virtual QStringList showBanList(const QString& caption, const QString& channel,
-                                    const QStringList& masks) = 0;
+    // The ban list window; returns at once, and later hands the masks the
+    // user marked for removal to the callback (none when cancelled).
+    virtual void showBanList(const QString& caption, const QString& channel,
+                             const QStringList& masks,
+                             std::function<void(const QStringList&)> removed) = 0;
 };
 
 } // namespace zephlin

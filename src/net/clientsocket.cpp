@@ -25,8 +25,14 @@ ClientSocket::~ClientSocket() {
     }
 }
 
+void ClientSocket::setReadBufferSize(qint64 bytes) {
+    m_readBufferSize = bytes < 0 ? 0 : bytes;
+    m_socket->setReadBufferSize(m_readBufferSize);
+}
+
 void ClientSocket::createSocket() {
     m_socket = new QTcpSocket(this);
+    m_socket->setReadBufferSize(m_readBufferSize);
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_connecting = false;
         m_timeouts->disarm(this);

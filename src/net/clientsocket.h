@@ -17,6 +17,8 @@ public:
     ~ClientSocket() override;
 
     void setTimeOut(int seconds) { m_timeOut = seconds < 0 ? 0 : seconds; }
+    // Bytes Qt may hold unread; past that, the peer waits (0: no bound).
+    void setReadBufferSize(qint64 bytes);
     int timeOut() const { return m_timeOut; }
 
     // Starts a non-blocking connect. Returns the error message when it fails
@@ -49,6 +51,7 @@ private:
     SocketTimeouts* m_timeouts;
     QTcpSocket* m_socket = nullptr;
     int m_timeOut = 0;
+    qint64 m_readBufferSize = 0;
     bool m_connecting = false;
 };
 

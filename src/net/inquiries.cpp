@@ -9,6 +9,8 @@
 #include "net/laterparts.h"
 #include "net/serverconnection.h"
 
+#include <QPointer>
+
 namespace zephlin {
 
 namespace {
@@ -123,10 +125,16 @@ void InquiryList::act(const Tinquiryitem& item) {
     }
     if (item.display == QLatin1String("getbanlist")) {
         const QStringList masks = item.bans.split(Mark, Qt::SkipEmptyParts);
-        const QStringList removed = m_connection.frontEnd().showBanList(
-            QStringLiteral("Ban List for ") + item.target, item.extra, masks);
-        for (const QString& mask : removed)
-            m_connection.sendLine(QStringLiteral("MODE ") + item.extra + QStringLiteral(" -b ") + mask);
+        // The window answers after this handler; the connection may be gone by then.
+        QPointer<ServerConnection> connection(&m_connection);
+        m_connection.frontEnd().showBanList(
+            QStringLiteral("Ban List for ") + item.target, item.extra, masks,
+            [connection, channel = item.extra](const QStringList& removed) {
+                for (const QString& mask : removed)
+                    if (connection)
+                        connection->sendLine(QStringLiteral("MODE ") + channel +
+                                             QStringLiteral(" -b ") + mask);
+            });
         return;
     }
     if (item.display == QLatin1String("display"))

@@ -11,7 +11,6 @@
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 
 namespace zephlin {
@@ -21,6 +20,7 @@ const QString Connected = QStringLiteral("connected");
 const QString Disconnected = QStringLiteral("disconnected");
 constexpr int ServerTimeOutSeconds = 60;
 constexpr qsizetype MaxHostLength = 255;
+constexpr qint64 ReadBufferBytes = 256 * 1024;
 
 bool isAuthTarget(const QString& target) {
     return target == QLatin1String("*") || asciiEqualsIgnoreCase(target, QStringLiteral("auth"));
@@ -42,6 +42,8 @@ ServerConnection::ServerConnection(const ConnectionServices& services, QObject* 
     if (!m_services.sounds)
         m_services.sounds = &m_nullSounds;
     m_ircsocket.setTimeOut(ServerTimeOutSeconds);
+    // A flood waits in the kernel and at the server, not in our memory.
+    m_ircsocket.setReadBufferSize(ReadBufferBytes);
     connect(&m_ircsocket, &ClientSocket::connected, this, &ServerConnection::ircsocketConnect);
     connect(&m_ircsocket, &ClientSocket::readyRead, this, &ServerConnection::ircsocketRead);
     connect(&m_ircsocket, &ClientSocket::disconnected, this,
@@ -65,8 +67,9 @@ ServerConnection::ServerConnection(const ConnectionServices& services, QObject* 
     connect(&m_ident, &IdentServer::replySent, this,
             [this](const QString& reply) { m_services.raw->rawLine(reply, RawTag::User); });
 
-    m_yield = [] { QCoreApplication::processEvents(); };
-    m_sinceYield.start();
+    m_receiveTimer.setSingleShot(true);
+    m_receiveTimer.setInterval(0);
+    connect(&m_receiveTimer, &QTimer::timeout, this, &ServerConnection::runReceiveBatch);
 }
 
 ServerConnection::~ServerConnection() = default;
@@ -157,6 +160,7 @@ void ServerConnection::ircsocketConnect() {
     setStatus(QStringLiteral("Connected - Logging In..."));
     m_services.ui->setRawInputEnabled(true);
     m_receiveBuffer.clear();
+    m_receiveTimer.stop();
     m_serverPrefix.clear();
     m_welcomed = false;
     m_loginCompleted = false;
@@ -210,28 +214,57 @@ void ServerConnection::ircsocketRead() {
         m_ircsocket.readAll();
         return;
     }
-    receiveBytes(m_ircsocket.readAll());
+    // A batch already waiting on its timer reads the socket itself.
+    if (!m_receiveTimer.isActive())
+        runReceiveBatch();
 }
 
 void ServerConnection::receiveBytes(const QByteArray& bytes) {
     m_receiveBuffer.append(bytes);
-    if (!m_splitting)
-        splitReceiveBuffer();
+    if (m_splitting)
+        return;
+    m_splitting = true;
+    handleBufferedLines(-1);
+    m_splitting = false;
 }
 
-void ServerConnection::splitReceiveBuffer() {
+void ServerConnection::runReceiveBatch() {
+    if (m_splitting)
+        return;
     m_splitting = true;
+    QElapsedTimer batch;
+    batch.start();
+    bool drained = false;
+    while (isConnected()) {
+        if (!handleBufferedLines(m_receiveBatchMs, &batch))
+            break;
+        // Qt will not say readyRead again for bytes that came while we worked.
+        const QByteArray more = m_ircsocket.readAll();
+        if (more.isEmpty()) {
+            drained = true;
+            break;
+        }
+        m_receiveBuffer.append(more);
+    }
+    m_splitting = false;
+    if (!drained && isConnected())
+        m_receiveTimer.start();
+}
+
+bool ServerConnection::handleBufferedLines(int budgetMs, const QElapsedTimer* batch) {
+    constexpr int LinesPerClockCheck = 32;
+    int sinceCheck = 0;
     QByteArrayView view;
     while (m_receiveBuffer.takeLine(view)) {
         if (!view.isEmpty())
             handleServerLine(decodeWireLine(view.data(), view.size()));
-        // Events get their turn now and then, not after every line.
-        if (m_sinceYield.elapsed() >= m_yieldIntervalMs) {
-            m_yield();
-            m_sinceYield.restart();
+        if (budgetMs >= 0 && ++sinceCheck == LinesPerClockCheck) {
+            sinceCheck = 0;
+            if (batch->elapsed() >= budgetMs)
+                return false;
         }
     }
-    m_splitting = false;
+    return true;
 }
 
 void ServerConnection::handleServerLine(const QString& line) {
@@ -420,6 +453,7 @@ void ServerConnection::disconnectCleanup() {
     m_lookupPending = false;
     m_services.events->fireChatEvent(nullptr, QStringLiteral("you disconnecting from server"));
     m_receiveBuffer.clear();
+    m_receiveTimer.stop();
     m_output.clearQueue();
     m_pongLine.clear();
     m_serverPrefix.clear();

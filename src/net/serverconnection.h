@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 #include <functional>
 
 namespace zephlin {
@@ -76,7 +77,8 @@ public:
     void changeNickname(const QString& nick);
     void disconnectCleanup();
 
-    // The receive path after the socket: append and cut into lines.
+    // The receive path after the socket: append, cut into lines and handle
+    // every complete one now. Tests and fuzzers feed bytes here.
     void receiveBytes(const QByteArray& bytes);
     void handleServerLine(const QString& line);
 
@@ -124,10 +126,13 @@ public:
     NotifyList& notifyList() { return m_notify; }
     OutputStage& outputStage() { return m_output; }
 
-    // Tests and benchmarks put their own dispatcher or yield in.
+    // Tests and benchmarks put their own dispatcher in.
     void setDispatcher(LineDispatcher* dispatcher);
-    void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
-    void setYieldIntervalMs(int ms) { m_yieldIntervalMs = ms; }
+    // Lines from the socket are handled in batches of about this long; the
+    // rest continues from a zero-time timer so the event loop keeps running.
+    void setReceiveBatchMs(int ms) { m_receiveBatchMs = ms < 0 ? 0 : ms; }
+    // A batch is waiting to continue.
+    bool receivePending() const { return m_receiveTimer.isActive(); }
 
 signals:
     void loginCompleted();
@@ -146,7 +151,9 @@ private:
     void ircsocketDisconnect();
     void ircsocketTimeOut();
     void ircsocketConnectFailed(const QString& message);
-    void splitReceiveBuffer();
+    void runReceiveBatch();
+    // False when the budget ran out with lines left; -1 means no budget.
+    bool handleBufferedLines(int budgetMs, const QElapsedTimer* batch = nullptr);
     void handleErrorLine(const QString& line);
     void sendUserLine();
     void sendQuit();
@@ -193,9 +200,8 @@ private:
     bool m_loginCompleted = false;
     bool m_identWarned = false;
 
-    std::function<void()> m_yield;
-    int m_yieldIntervalMs = 10;
-    QElapsedTimer m_sinceYield;
+    QTimer m_receiveTimer;
+    int m_receiveBatchMs = 10;
 };
 
 } // namespace zephlin

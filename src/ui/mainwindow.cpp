@@ -149,10 +149,12 @@ void MainWindow::setStatus(const QString& text) {
 }
 
 void MainWindow::showMessage(MessageKind kind, const QString& text) {
-    if (kind == MessageKind::Warning)
-        QMessageBox::warning(this, windowTitle(), text);
-    else
-        QMessageBox::information(this, windowTitle(), text);
+    // open(), not exec(): the caller may hold a chat that a KICK would free.
+    auto* box = new QMessageBox(kind == MessageKind::Warning ? QMessageBox::Warning
+                                                             : QMessageBox::Information,
+                                windowTitle(), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 bool MainWindow::askYesNo(const QString& question) {
@@ -231,10 +233,15 @@ void MainWindow::clearStatus() {
     m_statuslist->clear();
 }
 
-QStringList MainWindow::showBanList(const QString& caption, const QString& channel,
-                                    const QStringList& masks) {
-    BanListDialog dialog(caption, channel, masks, this);
-    return dialog.exec() == QDialog::Accepted ? dialog.markedMasks() : QStringList();
+void MainWindow::showBanList(const QString& caption, const QString& channel,
+                             const QStringList& masks,
+                             std::function<void(const QStringList&)> removed) {
+    auto* dialog = new BanListDialog(caption, channel, masks, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [dialog, removed = std::move(removed)](int result) {
+        removed(result == QDialog::Accepted ? dialog->markedMasks() : QStringList());
+    });
+    dialog->open();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

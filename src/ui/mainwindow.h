@@ -55,8 +55,9 @@ public:
     void setRawInputEnabled(bool enabled) override;
     void setChannelListEnabled(bool enabled) override;
     void selectPickerTop() override;
-    QStringList showBanList(const QString& caption, const QString& channel,
-                            const QStringList& masks) override;
+    void showBanList(const QString& caption, const QString& channel,
+                     const QStringList& masks,
+                     std::function<void(const QStringList&)> removed) override;
     QString promptText(const QString& caption) override;
     bool openFile(const QString& path) override;
     void clearStatus() override;

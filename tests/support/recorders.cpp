@@ -14,8 +14,12 @@ bool RecordingFrontEnd::askYesNo(const QString& question) {
 int RecordingFrontEnd::answerPending() {
     int answered = 0;
     constexpr int MaxAnswers = 1000;
-    while (answered < MaxAnswers && !(pendingYesNo.isEmpty() && pendingPrompts.isEmpty())) {
-        if (!pendingYesNo.isEmpty()) {
+    while (answered < MaxAnswers &&
+           !(pendingYesNo.isEmpty() && pendingPrompts.isEmpty() && pendingBanLists.isEmpty())) {
+        if (!pendingBanLists.isEmpty()) {
+            const auto callback = pendingBanLists.takeFirst();
+            callback(banRemovals);
+        } else if (!pendingYesNo.isEmpty()) {
             const auto callback = pendingYesNo.takeFirst();
             callback(answers.isEmpty() ? defaultAnswer : answers.dequeue());
         } else {

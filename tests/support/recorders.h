@@ -60,11 +60,11 @@ public:
     QStringList prompts;
     QStringList promptAnswers;
     QStringList openedFiles;
-    // Records the window's contents and hands back banRemovals.
-    QStringList showBanList(const QString& caption, const QString& channel,
-                            const QStringList& masks) override {
+    // Records the window's contents; answerPending() hands back banRemovals.
+    void showBanList(const QString& caption, const QString& channel, const QStringList& masks,
+                     std::function<void(const QStringList&)> removed) override {
         banLists.append({caption, channel, masks});
-        return banRemovals;
+        pendingBanLists.append(std::move(removed));
     }
 
     QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.last(); }
@@ -93,6 +93,7 @@ public:
     QStringList banRemovals;
     QList<std::function<void(bool)>> pendingYesNo;
     QList<std::function<void(const QString&)>> pendingPrompts;
+    QList<std::function<void(const QStringList&)>> pendingBanLists;
 };
 
 // Records every chat event raised, in order.

@@ -172,6 +172,8 @@ void TestInquiries::banListWindow() {
     QCOMPARE(h.ui.banLists.size(), 1);
     QCOMPARE(h.ui.banLists[0].caption, QStringLiteral("Ban List for #b"));
     QCOMPARE(h.ui.banLists[0].masks, (QStringList{"*!*@one", "*!*@two"}));
+    QVERIFY(!h.sent.contains(QStringLiteral("MODE #b -b *!*@two")));
+    QCOMPARE(h.ui.answerPending(), 1);
     QCOMPARE(h.sent.last(), QStringLiteral("MODE #b -b *!*@two"));
     QCOMPARE(h.events.count("Received Banlist"), 1);
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The real program, started as a user starts it (offscreen, its own home
+// folder, an irc:// address), against a server that the benchmark writes
+// into a loopback socket.
+class ProgramSession {
+public:
+    ~ProgramSession();
+
+    // Starts the program, takes its connection and logs it in as nick.
+    // The error, when it fails.
+    QString start(const QString& nick);
+    // Queued on the socket; the event loop writes it while waiting.
+    void send(const QByteArray& bytes);
+    // Runs the event loop until the program sends line, or ms pass.
+    bool waitForLine(const QByteArray& line, int ms);
+    // The program's user and system time so far, in milliseconds.
+    qint64 cpuMs() const;
+    // The program's peak resident memory so far, in KiB.
+    qint64 peakKb() const;
+
+private:
+    void readClient();
+
+    QTemporaryDir m_home;
+    QTcpServer m_server;
+    QProcess m_program;
+    QTcpSocket* m_client = nullptr;
+    QByteArray m_received;
+    qsizetype m_scanned = 0;
+};
