@@ -2,6 +2,8 @@
 # Builds and starts the client. With no irc:// argument it makes sure a local ngircd
 # listens on 127.0.0.1:6667, the server the default server list points at.
 set -euo pipefail
+# Debian installs ngircd in /usr/sbin, outside an ordinary user's PATH.
+export PATH="$PATH:/usr/sbin:/sbin"
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$REPO/build-run"

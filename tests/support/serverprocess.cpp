@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 
@@ -27,6 +28,16 @@ ServerProcess::ServerProcess() {
 
 ServerProcess::~ServerProcess() {
     stop();
+}
+
+QString ServerProcess::executablePath(const QString& name) {
+    // Debian puts the servers in /usr/sbin, outside an ordinary user's PATH.
+    QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(
+            name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"),
+                   QStringLiteral("/sbin")});
+    return found.isEmpty() ? name : found;
 }
 
 quint16 ServerProcess::freeLoopbackPort() {
@@ -57,7 +68,7 @@ bool ServerProcess::startOnce() {
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardOutputFile(path(kOutputLog), QIODevice::Truncate);
     m_process.setWorkingDirectory(m_dir.path());
-    m_process.start(program(), arguments(config));
+    m_process.start(executablePath(program()), arguments(config));
     if (!m_process.waitForStarted(kListenTimeoutMs)) return false;
     return waitUntilListening();
 }

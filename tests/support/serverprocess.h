@@ -29,6 +29,8 @@ protected:
     ServerProcess();
 
     virtual QString program() const = 0;
+    // name found on PATH or in the sbin folders; name itself when nowhere.
+    static QString executablePath(const QString& name);
     virtual QStringList arguments(const QString& configPath) const = 0;
     // Writes the config (and whatever it names) into folder(); returns its path.
     virtual QString writeConfig() = 0;
