@@ -57,7 +57,6 @@ public:
     void selectPickerTop() override;
     QStringList showBanList(const QString& caption, const QString& channel,
                             const QStringList& masks) override;
-    QString promptText(const QString& caption) override;
     bool openFile(const QString& path) override;
     void clearStatus() override;
 
@@ -67,6 +66,7 @@ protected:
 
 private:
     QWidget* buildScroller(QWidget* parent);
+    QWidget* buildChatSwitches(QWidget* parent);
     void showHeaderPage(int row);
 
     Settings& m_settings;
