@@ -32,13 +32,11 @@ QString loggingAs(ChatKind kind, const QString& name) {
 // spelling first. Only names listed in the folder itself are taken.
 QString existingOrNewLog(const QString& logsFolder, const QString& fileName) {
     const QDir folder(logsFolder);
-    if (folder.exists(fileName))
-        return folder.filePath(fileName);
+    if (folder.exists(fileName)) return folder.filePath(fileName);
     const QStringList present =
         folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& candidate : present)
-        if (asciiEqualsIgnoreCase(candidate, fileName))
-            return folder.filePath(candidate);
+        if (asciiEqualsIgnoreCase(candidate, fileName)) return folder.filePath(candidate);
     return folder.filePath(fileName);
 }
 } // namespace

@@ -134,11 +134,9 @@ Tpickeritem* ChatRegistry::findprivate(const QString& nick) const {
 }
 
 Tpickeritem* ChatRegistry::findchat(int chattype, const QString& name) const {
-    if (chattype == 0)
-        return findchannel(name);
+    if (chattype == 0) return findchannel(name);
     for (const auto& row : m_rows)
-        if (row->chattype == chattype && asciiEqualsIgnoreCase(row->nick, name))
-            return row.get();
+        if (row->chattype == chattype && asciiEqualsIgnoreCase(row->nick, name)) return row.get();
     return nullptr;
 }
 

@@ -33,8 +33,7 @@ void MessageSender::handleTypedLine(Tpickeritem& chat, const QString& line) {
     if (line.startsWith(u'/')) {
         const int kind = chat.chattype;
         const QString target = targetOf(chat);
-        if (m_commands)
-            m_commands->runSlashCommand(&chat, kind, target, line);
+        if (m_commands) m_commands->runSlashCommand(&chat, kind, target, line);
         // The command may have closed the chat ("/leave"): the event goes
         // with the chat only while it is still open, else with none.
         m_events.fireChatEvent(m_chats.findchat(kind, target),

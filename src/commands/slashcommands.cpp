@@ -191,8 +191,7 @@ bool SlashCommands::aliasOrDefinition(Call& call, const QString& command) {
     return false;
 }
 
-bool SlashCommands::expandAlias(Call& call, QString body, const QStringList& args,
-                                qsizetype from) {
+bool SlashCommands::expandAlias(Call& call, QString body, const QStringList& args, qsizetype from) {
     const qsizetype open = body.indexOf(QLatin1String("[box"), from);
     const qsizetype close = open < 0 ? -1 : body.indexOf(u']', open);
     if (close >= 0) {
@@ -204,8 +203,7 @@ bool SlashCommands::expandAlias(Call& call, QString body, const QStringList& arg
         m_ui.promptTextLater(body.mid(open + 4, close - open - 4),
                              [this, alive = std::weak_ptr<int>(m_alive),
                               pending = std::move(pending)](const QString& answer) mutable {
-                                 if (!alive.expired())
-                                     promptAnswered(std::move(pending), answer);
+                                 if (!alive.expired()) promptAnswered(std::move(pending), answer);
                              });
         return false;
     }
@@ -229,8 +227,7 @@ void SlashCommands::promptAnswered(PendingPrompt pending, const QString& answer)
     }
     QString body = pending.body;
     body.replace(pending.open, pending.close - pending.open + 1, answer);
-    if (!expandAlias(call, body, pending.args, pending.open + answer.size()) ||
-        call.queue.empty())
+    if (!expandAlias(call, body, pending.args, pending.open + answer.size()) || call.queue.empty())
         return;
     const QString next = call.queue.front();
     call.queue.pop_front();

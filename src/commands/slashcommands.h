@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <deque>
 #include <memory>
+#include <QString>
+#include <QStringList>
 #include <span>
 
 namespace zephlin {

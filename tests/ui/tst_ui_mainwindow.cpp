@@ -12,11 +12,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -170,8 +170,10 @@ void TestUiMainWindow::connectButtonLogsInToTheSelectedServer() {
 void TestUiMainWindow::chatSwitchesStartFromTheSettings_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("hide traffic") << "ToolButton4" << "Hide All Channel Joins/Parts/Quits";
-    QTest::newRow("auto-log") << "ToolButton7" << "Auto-Log all Chats";
+    QTest::newRow("hide traffic") << "ToolButton4"
+                                  << "Hide All Channel Joins/Parts/Quits";
+    QTest::newRow("auto-log") << "ToolButton7"
+                              << "Auto-Log all Chats";
 }
 
 void TestUiMainWindow::chatSwitchesStartFromTheSettings() {

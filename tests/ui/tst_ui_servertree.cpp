@@ -209,7 +209,8 @@ void TestUiServerTree::buttonsFollowTheSelection() {
 }
 
 void TestUiServerTree::nodesBesideTheRootAreTopLevelItems() {
-    PanelFixture f(QStringLiteral("SERVER LIST\n\tNet A\nOther\n\tSrv\n\t\tHOST: o\n\t\tPORT: 9\n"));
+    PanelFixture f(
+        QStringLiteral("SERVER LIST\n\tNet A\nOther\n\tSrv\n\t\tHOST: o\n\t\tPORT: 9\n"));
     QCOMPARE(f.tree()->topLevelItemCount(), 2);
     QCOMPARE(f.tree()->topLevelItem(0)->text(0), QStringLiteral("SERVER LIST"));
     QCOMPARE(f.tree()->topLevelItem(0)->childCount(), 1);

@@ -262,8 +262,7 @@ void TestChatRegistry::logNamesIgnoreAsciiCase() {
     QDir logs(f.folder.path());
     QStringList files = logs.entryList(QDir::Files);
     files.sort();
-    QCOMPARE(files,
-             (QStringList{"#Foo.txt", "#\u00c4rger.txt", "#\u00e4rger.txt", "Pal.txt"}));
+    QCOMPARE(files, (QStringList{"#Foo.txt", "#\u00c4rger.txt", "#\u00e4rger.txt", "Pal.txt"}));
     const QStringList foo = f.logLines("#Foo.txt");
     QVERIFY(foo[0].startsWith("Logging Started for Channel #Foo at "));
     // Header, rule, then the trailer's rule, its line and an empty line.

@@ -39,7 +39,7 @@ struct CommandFixture {
     NullSounds sounds;
     ReadingEvents reading{h.events};
     MessageSender sender{*h.connection, h.registry, h.chats, reading, h.settings, dcc};
-    SlashCommands commands{*h.connection, h.registry, h.chats, h.ui,   reading,
+    SlashCommands commands{*h.connection, h.registry, h.chats, h.ui,  reading,
                            h.settings,    dcc,        sounds,  sender};
     CommandFixture() {
         sender.setSlashCommands(&commands);
@@ -227,28 +227,36 @@ void TestCommands::leaveSendsTheLeaveMessage() {
 void TestCommands::promptOutlivesItsChat_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("alias");
-    QTest::addColumn<QString>("closing"); // a server line, "disconnect" or "close"
+    QTest::addColumn<QString>("closing");  // a server line, "disconnect" or "close"
     QTest::addColumn<QStringList>("sent"); // after the answers
     QTest::addColumn<QString>("status");
     const QString dropped = QStringLiteral("Alias dropped: #c was closed.");
-    QTest::newRow("still open") << "channel" << "/ask /me [boxWhat?]  /topic [boxTopic?]"
-                                << "" << QStringList{"PRIVMSG #c :\x01" "ACTION one\x01",
-                                                     "TOPIC #c :two"}
+    QTest::newRow("still open") << "channel"
+                                << "/ask /me [boxWhat?]  /topic [boxTopic?]"
+                                << ""
+                                << QStringList{"PRIVMSG #c :\x01"
+                                               "ACTION one\x01",
+                                               "TOPIC #c :two"}
                                 << "";
-    QTest::newRow("kicked") << "channel" << "/ask /me [boxWhat?]" << ":op2!o@h KICK #c me :out"
-                            << QStringList{} << dropped;
-    QTest::newRow("disconnected") << "channel" << "/ask /me [boxWhat?]" << "disconnect"
-                                  << QStringList{} << dropped;
+    QTest::newRow("kicked") << "channel"
+                            << "/ask /me [boxWhat?]"
+                            << ":op2!o@h KICK #c me :out" << QStringList{} << dropped;
+    QTest::newRow("disconnected") << "channel"
+                                  << "/ask /me [boxWhat?]"
+                                  << "disconnect" << QStringList{} << dropped;
     QTest::newRow("private chat closed")
-        << "private" << "/ask /me [boxWhat?]" << "close" << QStringList{}
-        << QStringLiteral("Alias dropped: pal was closed.");
+        << "private"
+        << "/ask /me [boxWhat?]"
+        << "close" << QStringList{} << QStringLiteral("Alias dropped: pal was closed.");
     // Gone between the first answer and the second box.
     QTest::newRow("kicked before the second box")
-        << "channel" << "/ask /me [boxWhat?]  /me [boxMore?]" << ":op2!o@h KICK #c me"
-        << QStringList{} << dropped;
+        << "channel"
+        << "/ask /me [boxWhat?]  /me [boxMore?]"
+        << ":op2!o@h KICK #c me" << QStringList{} << dropped;
     // Left within the call itself: what follows runs without a chat.
-    QTest::newRow("left before the box") << "channel" << "/ask /leave  /inner" << ""
-                                         << QStringList{"PRIVMSG x :one"} << "";
+    QTest::newRow("left before the box") << "channel"
+                                         << "/ask /leave  /inner"
+                                         << "" << QStringList{"PRIVMSG x :one"} << "";
 }
 
 void TestCommands::promptOutlivesItsChat() {
@@ -276,14 +284,12 @@ void TestCommands::promptOutlivesItsChat() {
         f.h.registry.closeprivate("pal");
     else if (!closing.isEmpty())
         f.h.recv(closing);
-    if (!closing.isEmpty())
-        QVERIFY(!f.chat(kind));
+    if (!closing.isEmpty()) QVERIFY(!f.chat(kind));
     const qsizetype written = f.h.chats.written.size();
     QVERIFY(f.h.ui.answerPending() >= 1);
     QCOMPARE(f.h.sent, sent);
     QCOMPARE(f.h.ui.lastStatus(), status);
-    if (!closing.isEmpty())
-        QCOMPARE(f.h.chats.written.size(), written);
+    if (!closing.isEmpty()) QCOMPARE(f.h.chats.written.size(), written);
     QVERIFY(f.h.ui.pendingPrompts.isEmpty());
 }
 
@@ -293,11 +299,21 @@ void TestCommands::sendingEventAfterLeave_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("caption"); // of the event's chat; empty: none
-    QTest::newRow("/leave in a channel") << "channel" << "/leave" << "";
-    QTest::newRow("/leave in a private chat") << "private" << "/leave" << "";
-    QTest::newRow("alias that leaves") << "channel" << "/bye" << "";
-    QTest::newRow("/showtopic keeps the chat") << "channel" << "/showtopic" << "#c";
-    QTest::newRow("/whois keeps the private chat") << "private" << "/whois bob" << "pal";
+    QTest::newRow("/leave in a channel") << "channel"
+                                         << "/leave"
+                                         << "";
+    QTest::newRow("/leave in a private chat") << "private"
+                                              << "/leave"
+                                              << "";
+    QTest::newRow("alias that leaves") << "channel"
+                                       << "/bye"
+                                       << "";
+    QTest::newRow("/showtopic keeps the chat") << "channel"
+                                               << "/showtopic"
+                                               << "#c";
+    QTest::newRow("/whois keeps the private chat") << "private"
+                                                   << "/whois bob"
+                                                   << "pal";
 }
 
 void TestCommands::sendingEventAfterLeave() {
