@@ -145,7 +145,7 @@ QWidget* MainWindow::buildChatSwitches(QWidget* parent) {
         QStyle::StandardPixmap icon;
         bool ChatSwitches::*flag;
     } switches[] = {
-        {"ToolButton4", "Hide All Channel Joins/Parts/Quits", QStyle::SP_TitleBarShadeButton,
+        {"ToolButton4", "Hide All Channel Joins/Parts/Quits", QStyle::SP_DialogNoButton,
          &ChatSwitches::ignoretraffic},
         {"ToolButton7", "Auto-Log all Chats", QStyle::SP_DialogSaveButton, &ChatSwitches::autolog},
     };
