@@ -22,7 +22,6 @@ struct NullFrontEnd : zephlin::FrontEnd {
     void setRawInputEnabled(bool) override {}
     void setChannelListEnabled(bool) override {}
     void selectPickerTop() override {}
-    QString promptText(const QString&) override { return QString(); }
     bool openFile(const QString&) override { return false; }
     void clearStatus() override {}
     void showBanList(const QString&, const QString&, const QStringList&,

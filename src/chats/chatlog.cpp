@@ -2,6 +2,7 @@
 
 #include "core/frontend.h"
 #include "core/localtime.h"
+#include "core/wiretext.h"
 
 #include <QDir>
 
@@ -19,6 +20,24 @@ QString startedFor(ChatKind kind, const QString& name) {
     default:
         return QStringLiteral("DCC Chat with ") + name;
     }
+}
+
+// The status line names a channel bare, unlike the log's header.
+QString loggingAs(ChatKind kind, const QString& name) {
+    return kind == ChatKind::Channel ? name : startedFor(kind, name);
+}
+
+// IRC names ignore the case of A to Z, so #Foo and #foo share a log: an
+// existing file in the folder whose name matches that way is used, the exact
+// spelling first. Only names listed in the folder itself are taken.
+QString existingOrNewLog(const QString& logsFolder, const QString& fileName) {
+    const QDir folder(logsFolder);
+    if (folder.exists(fileName)) return folder.filePath(fileName);
+    const QStringList present =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& candidate : present)
+        if (asciiEqualsIgnoreCase(candidate, fileName)) return folder.filePath(candidate);
+    return folder.filePath(fileName);
 }
 } // namespace
 
@@ -43,7 +62,7 @@ bool ChatLog::start(const QString& logsFolder, ChatKind kind, const QString& nam
                     FrontEnd& ui) {
     if (isLogging())
         return true;
-    m_path = QDir(logsFolder).filePath(logFileNameFor(name));
+    m_path = existingOrNewLog(logsFolder, logFileNameFor(name));
     m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         ui.setStatus(QStringLiteral("Can't create a LogFile."));
@@ -57,7 +76,8 @@ bool ChatLog::start(const QString& logsFolder, ChatKind kind, const QString& nam
         ui.setStatus(QStringLiteral("Can't create a LogFile."));
         return false;
     }
-    ui.setStatus(QStringLiteral("Now Logging ") + what + QStringLiteral(" as ") + m_path);
+    ui.setStatus(QStringLiteral("Now Logging ") + loggingAs(kind, name) + QStringLiteral(" as ") +
+                 m_path);
     return true;
 }
 

@@ -133,6 +133,13 @@ Tpickeritem* ChatRegistry::findprivate(const QString& nick) const {
     return nullptr;
 }
 
+Tpickeritem* ChatRegistry::findchat(int chattype, const QString& name) const {
+    if (chattype == 0) return findchannel(name);
+    for (const auto& row : m_rows)
+        if (row->chattype == chattype && asciiEqualsIgnoreCase(row->nick, name)) return row.get();
+    return nullptr;
+}
+
 Tpickeritem* ChatRegistry::findByNick(const QString& nick, bool needsDcc) const {
     for (const auto& row : m_rows)
         if (!row->isHeader() && asciiEqualsIgnoreCase(row->nick, nick) &&

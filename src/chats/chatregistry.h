@@ -49,6 +49,9 @@ public:
     Tpickeritem* opendccchat(const QString& nick, const QString& address);
     Tpickeritem* findchannel(const QString& name) const;
     Tpickeritem* findprivate(const QString& nick) const;
+    // A chat of the given chattype by its channel (0) or partner nick (1, 2):
+    // how a caller that let go of a chat finds it again, if it is still open.
+    Tpickeritem* findchat(int chattype, const QString& name) const;
 
     void writeChatLine(Tpickeritem* chat, const QString& text, int style);
     // The dispatchers changed a chat's topic, members or caption.

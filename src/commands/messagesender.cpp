@@ -31,9 +31,13 @@ void MessageSender::fireSending(Tpickeritem& chat, const QString& text) {
 
 void MessageSender::handleTypedLine(Tpickeritem& chat, const QString& line) {
     if (line.startsWith(u'/')) {
-        if (m_commands)
-            m_commands->runSlashCommand(&chat, chat.chattype, targetOf(chat), line);
-        fireSending(chat, line);
+        const int kind = chat.chattype;
+        const QString target = targetOf(chat);
+        if (m_commands) m_commands->runSlashCommand(&chat, kind, target, line);
+        // The command may have closed the chat ("/leave"): the event goes
+        // with the chat only while it is still open, else with none.
+        m_events.fireChatEvent(m_chats.findchat(kind, target),
+                               QStringLiteral("You Sending Message"), {line});
         return;
     }
     if (soundRequest(chat, line))

@@ -145,7 +145,10 @@ void SlashCommands::sendToChat(Call& call, const QString& text) {
 void SlashCommands::runSlashCommand(Tpickeritem* chat, int kind, const QString& target,
                                     const QString& line) {
     Call call{chat, kind, target, {}, 0};
-    QString command = line;
+    runQueue(call, line);
+}
+
+void SlashCommands::runQueue(Call& call, QString command) {
     while (runOne(call, command) && !call.queue.empty()) {
         command = call.queue.front();
         call.queue.pop_front();
@@ -181,23 +184,54 @@ bool SlashCommands::aliasOrDefinition(Call& call, const QString& command) {
     for (const QString& alias : std::as_const(m_settings.aliases)) {
         if (alias.section(u' ', 0, 0).compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        QString body = alias.indexOf(u' ') < 0 ? QString() : alias.mid(alias.indexOf(u' ') + 1);
-        for (qsizetype open = body.indexOf(QLatin1String("[box")); open >= 0;
-             open = body.indexOf(QLatin1String("[box"), open)) {
-            const qsizetype close = body.indexOf(u']', open);
-            if (close < 0)
-                break;
-            const QString answer = m_ui.promptText(body.mid(open + 4, close - open - 4));
-            body.replace(open, close - open + 1, answer);
-            open += answer.size();
-        }
-        body = substituteArguments(body, args);
-        const QStringList commands = body.split(QLatin1String("  /"));
-        for (qsizetype i = 0; i < commands.size(); ++i)
-            call.queue.push_back(convertescapes(i == 0 ? commands[i] : u'/' + commands[i]));
-        return true;
+        const QString body =
+            alias.indexOf(u' ') < 0 ? QString() : alias.mid(alias.indexOf(u' ') + 1);
+        return expandAlias(call, body, args, 0);
     }
     return false;
+}
+
+bool SlashCommands::expandAlias(Call& call, QString body, const QStringList& args, qsizetype from) {
+    const qsizetype open = body.indexOf(QLatin1String("[box"), from);
+    const qsizetype close = open < 0 ? -1 : body.indexOf(u']', open);
+    if (close >= 0) {
+        // The box opens after this handler returns; the rest of the call
+        // waits for the answer without holding the chat.
+        PendingPrompt pending{call, call.chat != nullptr, body, args, open, close};
+        pending.call.chat = nullptr;
+        call.queue.clear();
+        m_ui.promptTextLater(body.mid(open + 4, close - open - 4),
+                             [this, alive = std::weak_ptr<int>(m_alive),
+                              pending = std::move(pending)](const QString& answer) mutable {
+                                 if (!alive.expired()) promptAnswered(std::move(pending), answer);
+                             });
+        return false;
+    }
+    body = substituteArguments(body, args);
+    const QStringList commands = body.split(QLatin1String("  /"));
+    for (qsizetype i = 0; i < commands.size(); ++i)
+        call.queue.push_back(convertescapes(i == 0 ? commands[i] : u'/' + commands[i]));
+    return true;
+}
+
+void SlashCommands::promptAnswered(PendingPrompt pending, const QString& answer) {
+    Call& call = pending.call;
+    if (pending.hadChat) {
+        call.chat = m_chats.findchat(call.kind, call.target);
+        if (!call.chat) {
+            // Closed (kicked, left, disconnected) while the box was open.
+            m_connection.setStatus(QStringLiteral("Alias dropped: ") + call.target +
+                                   QStringLiteral(" was closed."));
+            return;
+        }
+    }
+    QString body = pending.body;
+    body.replace(pending.open, pending.close - pending.open + 1, answer);
+    if (!expandAlias(call, body, pending.args, pending.open + answer.size()) || call.queue.empty())
+        return;
+    const QString next = call.queue.front();
+    call.queue.pop_front();
+    runQueue(call, next);
 }
 
 // --- built-in commands ----------------------------------------------------

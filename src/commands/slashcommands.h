@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <deque>
+#include <memory>
+#include <QString>
+#include <QStringList>
 #include <span>
 
 namespace zephlin {
@@ -49,9 +51,25 @@ public:
     };
 
 private:
+    // An alias body waiting for the answer to its prompt at open..close. The
+    // chat is not held: it is looked up again by kind and target.
+    struct PendingPrompt {
+        Call call;
+        bool hadChat = false;
+        QString body;
+        QStringList args;
+        qsizetype open = 0;
+        qsizetype close = 0;
+    };
+
     static std::span<const Command> commands();
+    void runQueue(Call& call, QString command);
     bool runOne(Call& call, const QString& command);
     bool aliasOrDefinition(Call& call, const QString& command);
+    // Fills the body's prompts from `from` on, then queues its commands;
+    // false when a prompt is open and the call waits for its answer.
+    bool expandAlias(Call& call, QString body, const QStringList& args, qsizetype from);
+    void promptAnswered(PendingPrompt pending, const QString& answer);
     void write(Call& call, const QString& text, int style = 0);
     void send(const QString& line);
     // Kinds 0 and 1 send a PRIVMSG to the target; DCC chats get the text and LF.
@@ -96,6 +114,8 @@ private:
     DccActions& m_dcc;
     SoundPlayer& m_sounds;
     MessageSender& m_sender;
+    // Answers that come after this object is gone are dropped.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace zephlin

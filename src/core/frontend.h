@@ -26,6 +26,7 @@ public:
     // callback once the current handler has returned. Whoever answers must
     // look up again anything that a freed chat could have taken with it.
     virtual void askYesNoLater(const QString& question, std::function<void(bool)> answered) = 0;
+    // A small box with one edit field; the answer is its text, trimmed.
     virtual void promptTextLater(const QString& caption,
                                  std::function<void(const QString&)> answered) = 0;
 
@@ -42,8 +43,6 @@ public:
     virtual void setChannelListEnabled(bool enabled) = 0;
     // The picker's top row, as a click on it would select it.
     virtual void selectPickerTop() = 0;
-    // A small modal box with one edit field; the trimmed answer.
-    virtual QString promptText(const QString& caption) = 0;
     // Opens a file with the desktop's default action; false when it can't.
     virtual bool openFile(const QString& path) = 0;
     // Empties the status list.

@@ -18,6 +18,8 @@ const int FolderLimitLevel = 4;
 // Deeper files are corrupt; the limit also bounds recursion when the tree is freed.
 const int MaxFileLevel = 1000;
 
+using TopLevel = std::vector<std::unique_ptr<ServerNode>>;
+
 // Depth-first, parents before children; visit returns false to stop.
 template <typename Visit> void walk(ServerNode* root, Visit visit) {
     std::vector<ServerNode*> pending;
@@ -28,6 +30,15 @@ template <typename Visit> void walk(ServerNode* root, Visit visit) {
         if (!visit(node)) return;
         for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
             pending.push_back(child->get());
+    }
+}
+
+// The same over every top-level node in turn.
+template <typename Visit> void walkAll(const TopLevel& tops, Visit visit) {
+    bool going = true;
+    for (const auto& top : tops) {
+        walk(top.get(), [&](ServerNode* node) { return going = visit(node); });
+        if (!going) return;
     }
 }
 
@@ -45,19 +56,24 @@ void markHostAndPort(ServerNode* server) {
     });
 }
 
-// Icons for the nodes below `node`, as the stored tree implies them.
-void iconsBelow(ServerNode* node) {
-    for (auto& child : node->children) {
-        if (child->children.empty()) {
-            child->icon = IconEmptyFolder;
-        } else if (child->isServer()) {
-            child->icon = IconServer;
-            markHostAndPort(child.get());
-        } else {
-            child->icon = IconFolderCollapsed;
-            iconsBelow(child.get());
-        }
+void iconsBelow(ServerNode* node);
+
+// A node's icon as the stored tree implies it, and those below it.
+void iconsFrom(ServerNode* node) {
+    if (node->children.empty()) {
+        node->icon = IconEmptyFolder;
+    } else if (node->isServer()) {
+        node->icon = IconServer;
+        markHostAndPort(node);
+    } else {
+        node->icon = IconFolderCollapsed;
+        iconsBelow(node);
     }
+}
+
+void iconsBelow(ServerNode* node) {
+    for (auto& child : node->children)
+        iconsFrom(child.get());
 }
 
 } // namespace
@@ -93,23 +109,29 @@ int ServerNode::indexInParent() const {
 
 ServerList::ServerList() = default;
 
+void ServerList::resetToBlankRoot() {
+    m_tops.clear();
+    auto root = std::make_unique<ServerNode>();
+    root->text = RootText;
+    root->icon = IconRoot;
+    m_tops.push_back(std::move(root));
+}
+
 bool ServerList::load(const QString& path, int bookmark) {
     QString text;
     if (readTextFile(path, text) != TextFileRead::Ok || !parse(text)) {
-        m_root = std::make_unique<ServerNode>();
-        m_root->text = RootText;
-        m_root->icon = IconRoot;
-        m_selected = m_root.get();
-        addFolder(m_root.get());
+        resetToBlankRoot();
+        m_selected = root();
+        addFolder(root());
         return false;
     }
-    if (m_root->children.empty()) {
-        m_selected = m_root.get();
-        addFolder(m_root.get());
+    if (m_tops.size() == 1 && root()->children.empty()) {
+        m_selected = root();
+        addFolder(root());
         return true;
     }
     ServerNode* node = nodeAt(bookmark < 0 ? 1 : bookmark);
-    m_selected = node ? node : m_root.get();
+    m_selected = node ? node : root();
     return true;
 }
 
@@ -130,37 +152,35 @@ static QString storableText(QString text) {
 }
 
 bool ServerList::parse(const QString& text) {
-    m_root.reset();
+    m_tops.clear();
     m_selected = nullptr;
-    auto root = std::make_unique<ServerNode>();
-    bool haveRoot = false;
+    TopLevel tops;
     std::vector<ServerNode*> lastAt; // the last node read at each level
     for (QString row : text.split(QLatin1Char('\n'))) {
         if (row.endsWith(QLatin1Char('\r'))) row.chop(1);
         if (row.trimmed().isEmpty()) continue;
-        const int level = leadingLevels(row);
-        const QString nodeText = storableText(row.mid(level));
-        if (!haveRoot) {
-            root->text = nodeText;
-            lastAt = {root.get()};
-            haveRoot = true;
-            continue;
-        }
+        // The first line starts the tree at level 0, however it is indented.
+        const int level = tops.empty() ? 0 : leadingLevels(row);
+        const QString nodeText = storableText(row.mid(leadingLevels(row)));
         if (level > int(lastAt.size()) || level > MaxFileLevel) return false;
-        // A second top-level line can't be a second root; it goes below the root.
-        ServerNode* parent = level == 0 ? root.get() : lastAt[level - 1];
         lastAt.resize(level);
-        lastAt.push_back(parent->addChild(nodeText, IconEmptyFolder));
+        if (level == 0) {
+            tops.push_back(std::make_unique<ServerNode>());
+            tops.back()->text = nodeText;
+            lastAt.push_back(tops.back().get());
+        } else {
+            lastAt.push_back(lastAt[level - 1]->addChild(nodeText, IconEmptyFolder));
+        }
     }
-    if (!haveRoot) return false;
-    m_root = std::move(root);
+    if (tops.empty()) return false;
+    m_tops = std::move(tops);
     recomputeIcons();
     return true;
 }
 
 QString ServerList::toText() const {
     QString text;
-    walk(m_root.get(), [&text](ServerNode* node) {
+    walkAll(m_tops, [&text](ServerNode* node) {
         text += QString(node->level(), QLatin1Char('\t')) + storableText(node->text) +
                 QLatin1String("\r\n");
         return true;
@@ -169,15 +189,17 @@ QString ServerList::toText() const {
 }
 
 void ServerList::recomputeIcons() {
-    if (!m_root) return;
-    m_root->icon = IconRoot;
-    iconsBelow(m_root.get());
+    if (m_tops.empty()) return;
+    root()->icon = IconRoot;
+    iconsBelow(root());
+    for (size_t i = 1; i < m_tops.size(); ++i)
+        iconsFrom(m_tops[i].get());
 }
 
 ServerNode* ServerList::nodeAt(int index) const {
     ServerNode* found = nullptr;
     int current = 0;
-    walk(m_root.get(), [&](ServerNode* node) {
+    walkAll(m_tops, [&](ServerNode* node) {
         if (current++ == index) found = node;
         return !found;
     });
@@ -187,7 +209,7 @@ ServerNode* ServerList::nodeAt(int index) const {
 int ServerList::indexOf(const ServerNode* node) const {
     int found = -1;
     int current = 0;
-    walk(m_root.get(), [&](ServerNode* candidate) {
+    walkAll(m_tops, [&](ServerNode* candidate) {
         if (candidate == node) found = current;
         ++current;
         return found < 0;
@@ -197,7 +219,7 @@ int ServerList::indexOf(const ServerNode* node) const {
 
 int ServerList::nodeCount() const {
     int count = 0;
-    walk(m_root.get(), [&count](ServerNode*) {
+    walkAll(m_tops, [&count](ServerNode*) {
         ++count;
         return true;
     });

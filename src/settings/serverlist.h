@@ -30,13 +30,16 @@ struct ServerNode {
 };
 
 // The server tree as stored in zepsrvs.txt: one node a line, depth-first,
-// one leading tab (or space) per level.
+// one leading tab (or space) per level. The first line is the root; a later
+// line without leading blanks starts one more top-level node beside it.
 class ServerList {
 public:
     ServerList();
 
-    ServerNode* root() const { return m_root.get(); }
-    bool isEmpty() const { return !m_root; }
+    ServerNode* root() const { return m_tops.empty() ? nullptr : m_tops.front().get(); }
+    // The root first, then the nodes beside it, in file order.
+    const std::vector<std::unique_ptr<ServerNode>>& topLevel() const { return m_tops; }
+    bool isEmpty() const { return m_tops.empty(); }
 
     // loadserverlist. False when the file is missing or unreadable; the tree
     // is then the root "SERVER LIST" with one new folder, and the caller
@@ -69,7 +72,9 @@ public:
     static const QString NewServerText;
 
 private:
-    std::unique_ptr<ServerNode> m_root;
+    void resetToBlankRoot();
+
+    std::vector<std::unique_ptr<ServerNode>> m_tops;
     ServerNode* m_selected = nullptr;
 };
 

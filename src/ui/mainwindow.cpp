@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "chats/chatregistry.h"
+#include "settings/settings.h"
 #include "ui/banlistdialog.h"
 #include "ui/chats/chatpanels.h"
 #include "ui/chats/tpickerpanel.h"
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -72,6 +74,7 @@ MainWindow::MainWindow(Settings& settings, ServerList& servers, QWidget* parent)
     m_statuslist->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_panel6 = new QLabel(central);
     m_panel6->setObjectName(QStringLiteral("Panel6"));
+    statusRow->addWidget(buildChatSwitches(central));
     statusRow->addWidget(m_statuslist, 1);
     statusRow->addWidget(buildScroller(central));
     statusRow->addWidget(m_panel6);
@@ -126,6 +129,40 @@ QWidget* MainWindow::buildScroller(QWidget* parent) {
         layout->addWidget(arrow);
     }
     return scroller;
+}
+
+// The two tool bar toggles for chats. They only edit the settings, which the
+// registry reads when it opens a chat: chats already open keep what they had.
+QWidget* MainWindow::buildChatSwitches(QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("chatswitches"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const struct {
+        const char* name;
+        const char* hint;
+        QStyle::StandardPixmap icon;
+        bool ChatSwitches::*flag;
+    } switches[] = {
+        {"ToolButton4", "Hide All Channel Joins/Parts/Quits", QStyle::SP_DialogNoButton,
+         &ChatSwitches::ignoretraffic},
+        {"ToolButton7", "Auto-Log all Chats", QStyle::SP_DialogSaveButton, &ChatSwitches::autolog},
+    };
+    for (const auto& entry : switches) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QLatin1String(entry.name));
+        button->setToolTip(QLatin1String(entry.hint));
+        button->setAccessibleName(QLatin1String(entry.hint));
+        button->setIcon(style()->standardIcon(entry.icon));
+        button->setAutoRaise(true);
+        button->setCheckable(true);
+        button->setChecked(m_settings.chats.*entry.flag);
+        connect(button, &QToolButton::toggled, this,
+                [this, flag = entry.flag](bool down) { m_settings.chats.*flag = down; });
+        layout->addWidget(button);
+    }
+    return bar;
 }
 
 // Without chats the header pages stand alone; with them the chat pages lay them out.
@@ -214,15 +251,6 @@ void MainWindow::selectPickerTop() {
         m_chats->select(m_chats->pickertop());
     else
         showHeaderPage(0);
-}
-
-QString MainWindow::promptText(const QString& caption) {
-    QInputDialog dialog(this);
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(caption);
-    dialog.setWindowFlag(Qt::WindowCloseButtonHint, false);
-    dialog.exec();
-    return dialog.textValue().trimmed();
 }
 
 bool MainWindow::openFile(const QString& path) {

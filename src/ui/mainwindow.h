@@ -58,7 +58,6 @@ public:
     void showBanList(const QString& caption, const QString& channel,
                      const QStringList& masks,
                      std::function<void(const QStringList&)> removed) override;
-    QString promptText(const QString& caption) override;
     bool openFile(const QString& path) override;
     void clearStatus() override;
 
@@ -68,6 +67,7 @@ protected:
 
 private:
     QWidget* buildScroller(QWidget* parent);
+    QWidget* buildChatSwitches(QWidget* parent);
     void showHeaderPage(int row);
 
     Settings& m_settings;

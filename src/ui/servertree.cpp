@@ -74,7 +74,8 @@ void ServerTreeView::rebuild() {
     m_rebuilding = true;
     const int scroll = verticalScrollBar()->value();
     clear();
-    if (ServerNode* root = m_servers.root()) {
+    for (const auto& top : m_servers.topLevel()) {
+        ServerNode* root = top.get();
         auto* rootItem = new QTreeWidgetItem(this, {root->text});
         rootItem->setData(0, NodeRole, QVariant::fromValue<void*>(root));
         rootItem->setIcon(0, iconFor(root->icon));

@@ -32,11 +32,6 @@ public:
     void setRawInputEnabled(bool enabled) override { rawInputEnabled = enabled; }
     void setChannelListEnabled(bool enabled) override { channelListEnabled = enabled; }
     void selectPickerTop() override { ++pickerTopSelected; }
-    // Answers prompts from promptAnswers in turn, then with an empty text.
-    QString promptText(const QString& caption) override {
-        prompts << caption;
-        return promptAnswers.isEmpty() ? QString() : promptAnswers.takeFirst();
-    }
     // Held until the test calls answerPending(), as a real dialog answers
     // only after the handler that opened it has returned.
     void askYesNoLater(const QString& question, std::function<void(bool)> answered) override {

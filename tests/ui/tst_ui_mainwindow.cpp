@@ -4,6 +4,7 @@
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 #include "support/connectionharness.h"
+#include "support/dispatchharness.h"
 #include "support/scriptedserver.h"
 #include "ui/chats/tpickerpanel.h"
 #include "ui/connectionpage.h"
@@ -11,11 +12,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace zephlin;
@@ -27,6 +31,10 @@ private slots:
     void statusListKeepsEveryText();
     void controlsEditTheSettingsModel();
     void connectButtonLogsInToTheSelectedServer();
+    void chatSwitchesStartFromTheSettings_data();
+    void chatSwitchesStartFromTheSettings();
+    void hideSwitchHidesTrafficInChatsOpenedLater();
+    void autoLogSwitchLogsChatsOpenedLater();
 };
 
 namespace {
@@ -157,6 +165,94 @@ void TestUiMainWindow::connectButtonLogsInToTheSelectedServer() {
     QVERIFY(connectButton->isEnabled());
     QVERIFY(!disconnectButton->isEnabled());
     QCOMPARE(settings.recent.at(0).description, QStringLiteral("Scripted - Local"));
+}
+
+void TestUiMainWindow::chatSwitchesStartFromTheSettings_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("hide traffic") << "ToolButton4"
+                                  << "Hide All Channel Joins/Parts/Quits";
+    QTest::newRow("auto-log") << "ToolButton7"
+                              << "Auto-Log all Chats";
+}
+
+void TestUiMainWindow::chatSwitchesStartFromTheSettings() {
+    QFETCH(QString, button);
+    QFETCH(QString, hint);
+    for (const bool down : {false, true}) {
+        Settings settings;
+        settings.chats = {down, down};
+        ServerList servers;
+        MainWindow window(settings, servers);
+        window.show();
+        auto* toggle = child<QToolButton>(&window, qPrintable(button));
+        QVERIFY(toggle && toggle->isVisible() && toggle->isCheckable());
+        QCOMPARE(toggle->toolTip(), hint);
+        QCOMPARE(toggle->isChecked(), down);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(toggle->isChecked(), !down);
+        const ChatSwitches after = settings.chats;
+        QCOMPARE(button == "ToolButton4" ? after.ignoretraffic : after.autolog, !down);
+        QCOMPARE(button == "ToolButton4" ? after.autolog : after.ignoretraffic, down);
+    }
+}
+
+// A click changes what chats opened afterwards start with; chats already
+// open keep their switches.
+void TestUiMainWindow::hideSwitchHidesTrafficInChatsOpenedLater() {
+    DispatchHarness h;
+    MainWindow window(h.settings, h.servers);
+    window.show();
+    h.joined("#old", "me");
+    QTest::mouseClick(child<QToolButton>(&window, "ToolButton4"), Qt::LeftButton);
+    QVERIFY(h.settings.chats.ignoretraffic);
+    h.joined("#new", "me");
+    QVERIFY(!h.channel("#old")->hidejoins);
+    QVERIFY(h.channel("#new")->hidejoins && h.channel("#new")->hideparts &&
+            h.channel("#new")->hidequits);
+    for (const char* channel : {"#old", "#new"}) {
+        h.recv(QStringLiteral(":bob!b@h JOIN :%1").arg(QLatin1String(channel)));
+        h.recv(QStringLiteral(":bob!b@h PART %1").arg(QLatin1String(channel)));
+    }
+    QCOMPARE(h.chats.linesIn("#old"), (QStringList{"*** bob (b@h) has Joined the Channel.",
+                                                   "*** bob has Left the Channel."}));
+    QCOMPARE(h.chats.linesIn("#new"), QStringList{});
+    // Up again: the next chat shows its traffic.
+    QTest::mouseClick(child<QToolButton>(&window, "ToolButton4"), Qt::LeftButton);
+    QVERIFY(!h.settings.chats.ignoretraffic);
+    h.joined("#third", "me");
+    h.recv(QStringLiteral(":amy!a@h JOIN :#third"));
+    QCOMPARE(h.chats.linesIn("#third"), QStringList{"*** amy (a@h) has Joined the Channel."});
+}
+
+void TestUiMainWindow::autoLogSwitchLogsChatsOpenedLater() {
+    QTemporaryDir logs;
+    Settings settings;
+    ServerList servers;
+    MainWindow window(settings, servers);
+    ChatRegistry chats(window, settings.chats, logs.path());
+    chats.pickersetup();
+    window.attachChats(chats, QString(), nullptr, {});
+    window.show();
+    chats.openchannel(QStringLiteral("#old"));
+    QTest::mouseClick(child<QToolButton>(&window, "ToolButton7"), Qt::LeftButton);
+    QVERIFY(settings.chats.autolog);
+    QVERIFY(!chats.findchannel("#old")->logging());
+    chats.openchannel(QStringLiteral("#new"));
+    Tpickeritem* logged = chats.findchannel("#new");
+    QVERIFY(logged->logging());
+    QCOMPARE(window.statusList()->currentText(),
+             QStringLiteral("Now Logging #new as ") + logs.filePath("#new.txt"));
+    chats.writeChatLine(logged, QStringLiteral("<bob> hi"), 1);
+    chats.writeChatLine(chats.findchannel("#old"), QStringLiteral("<bob> unlogged"), 1);
+    chats.closeallchats();
+    QFile file(logs.filePath("#new.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    QVERIFY(lines[0].startsWith("Logging Started for Channel #new at "));
+    QCOMPARE(lines[2], QStringLiteral("<bob> hi"));
+    QVERIFY(lines[4].startsWith("Log Terminated. "));
+    QVERIFY(!QFile::exists(logs.filePath("#old.txt")));
 }
 
 QTEST_MAIN(TestUiMainWindow)

@@ -26,8 +26,8 @@ struct PanelFixture {
     ServerPanel* panel = nullptr;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 
-    PanelFixture() {
-        QVERIFY(h.servers.parse(Tree));
+    explicit PanelFixture(const QString& text = Tree) {
+        QVERIFY(h.servers.parse(text));
         h.servers.select(h.servers.nodeAt(1));
         panel = new ServerPanel(h.settings, h.servers, window.get());
         panel->attach(h.connection.get(), &h.ui);
@@ -62,6 +62,7 @@ private slots:
     void deleteKeyAsksFirst();
     void buttonsFollowTheSelection();
     void longPressOffersRecentServers();
+    void nodesBesideTheRootAreTopLevelItems();
 };
 
 void TestUiServerTree::dragServerIntoFolderSavesAndReloads() {
@@ -205,6 +206,19 @@ void TestUiServerTree::buttonsFollowTheSelection() {
     f.control<QToolButton>("connectbuttonnewfolder")->click();
     QCOMPARE(f.h.servers.selected()->text, QStringLiteral(">> NEW FOLDER <<"));
     QVERIFY(f.tree()->isEditing());
+}
+
+void TestUiServerTree::nodesBesideTheRootAreTopLevelItems() {
+    PanelFixture f(
+        QStringLiteral("SERVER LIST\n\tNet A\nOther\n\tSrv\n\t\tHOST: o\n\t\tPORT: 9\n"));
+    QCOMPARE(f.tree()->topLevelItemCount(), 2);
+    QCOMPARE(f.tree()->topLevelItem(0)->text(0), QStringLiteral("SERVER LIST"));
+    QCOMPARE(f.tree()->topLevelItem(0)->childCount(), 1);
+    QTreeWidgetItem* other = f.tree()->topLevelItem(1);
+    QCOMPARE(other->text(0), QStringLiteral("Other"));
+    QCOMPARE(other->child(0)->text(0), QStringLiteral("Srv"));
+    f.select(QStringLiteral("Srv"));
+    QCOMPARE(ServerList::hostOf(f.h.servers.selected()), QStringLiteral("o"));
 }
 
 void TestUiServerTree::longPressOffersRecentServers() {

@@ -2,6 +2,7 @@
 #include "chats/chatregistry.h"
 #include "support/recorders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +72,9 @@ private slots:
     void logsAreFramedAcrossRuns();
     void privateAndDccShareALog();
     void unwritableLogIsReported();
+    void loggingStatusNamesTheChat_data();
+    void loggingStatusNamesTheChat();
+    void logNamesIgnoreAsciiCase();
     void tilesAreNumberedAndEnd();
     void tileLayoutFillsLeftThenRight_data();
     void tileLayoutFillsLeftThenRight();
@@ -179,7 +183,7 @@ void TestChatRegistry::logsAreFramedAcrossRuns() {
         Tpickeritem* chat = chats.findchannel("#log");
         chats.startlog(chat);
         QCOMPARE(f.ui.lastStatus(),
-                 QStringLiteral("Now Logging Channel #log as ") + f.folder.filePath("#log.txt"));
+                 QStringLiteral("Now Logging #log as ") + f.folder.filePath("#log.txt"));
         for (int style = 0; style < 3; ++style)
             chats.writeChatLine(chat, QStringLiteral("\x02line %1").arg(style), style);
         chats.removeAllChats();
@@ -217,6 +221,61 @@ void TestChatRegistry::privateAndDccShareALog() {
     // A nick that is a path stays inside the logs folder.
     QCOMPARE(logFileNameFor("../../etc/x"), QStringLiteral(".._.._etc_x.txt"));
     QCOMPARE(logFileNameFor(".."), QStringLiteral("_...txt"));
+}
+
+void TestChatRegistry::loggingStatusNamesTheChat_data() {
+    QTest::addColumn<int>("chattype");
+    QTest::addColumn<QString>("status"); // before " as " and the path
+    QTest::newRow("channel") << 0 << "Now Logging #Chan";
+    QTest::newRow("private") << 1 << "Now Logging Private Chat with Pal";
+    QTest::newRow("dcc") << 2 << "Now Logging DCC Chat with Pal";
+}
+
+void TestChatRegistry::loggingStatusNamesTheChat() {
+    QFETCH(int, chattype);
+    QFETCH(QString, status);
+    RegistryFixture f;
+    f.switches.autolog = true;
+    const QString name = chattype == 0 ? QStringLiteral("#Chan") : QStringLiteral("Pal");
+    if (chattype == 0)
+        f.chats.openchannel(name);
+    else if (chattype == 1)
+        f.chats.openprivate(name, "");
+    else
+        f.chats.opendccchat(name, "");
+    QCOMPARE(f.ui.lastStatus(), status + " as " + f.folder.filePath(name + ".txt"));
+}
+
+void TestChatRegistry::logNamesIgnoreAsciiCase() {
+    RegistryFixture f;
+    f.switches.autolog = true;
+    f.chats.openchannel("#Foo");
+    f.chats.closechannel("#Foo");
+    f.chats.openchannel("#FOO");
+    f.chats.writeChatLine(f.chats.findchannel("#foo"), "second", 0);
+    f.chats.openprivate("Pal", "");
+    f.chats.closeprivate("Pal");
+    f.chats.opendccchat("pAL", "");
+    f.chats.openchannel("#\u00c4rger");
+    f.chats.openchannel("#\u00e4rger"); // not an ASCII letter: its own log
+    f.chats.removeAllChats();
+    QDir logs(f.folder.path());
+    QStringList files = logs.entryList(QDir::Files);
+    files.sort();
+    QCOMPARE(files, (QStringList{"#Foo.txt", "#\u00c4rger.txt", "#\u00e4rger.txt", "Pal.txt"}));
+    const QStringList foo = f.logLines("#Foo.txt");
+    QVERIFY(foo[0].startsWith("Logging Started for Channel #Foo at "));
+    // Header, rule, then the trailer's rule, its line and an empty line.
+    QVERIFY(foo[5].startsWith("Logging Started for Channel #FOO at "));
+    QCOMPARE(foo[7], QStringLiteral("second"));
+    QVERIFY(f.logLines("Pal.txt")[5].startsWith("Logging Started for DCC Chat with pAL at "));
+    // A matching name outside the folder is never taken.
+    QDir outer(f.folder.filePath("sub"));
+    QVERIFY(logs.mkdir("sub"));
+    ChatRegistry inner(f.ui, f.switches, outer.path());
+    inner.pickersetup();
+    inner.openchannel("#foo");
+    QCOMPARE(f.ui.lastStatus(), "Now Logging #foo as " + outer.filePath("#foo.txt"));
 }
 
 void TestChatRegistry::unwritableLogIsReported() {

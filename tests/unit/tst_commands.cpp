@@ -21,12 +21,25 @@ struct RecordingDcc : DccActions {
     }
 };
 
+// Reads the chat of every event as it is raised, as a script object does, so
+// that an event with a freed chat shows under AddressSanitizer.
+struct ReadingEvents : ChatEventSink {
+    explicit ReadingEvents(RecordingChatEvents& next) : next(next) {}
+    void fireChatEvent(Tpickeritem* chat, const QString& event, const QStringList& args) override {
+        captions << (chat ? chat->caption : QString());
+        next.fireChatEvent(chat, event, args);
+    }
+    RecordingChatEvents& next;
+    QStringList captions;
+};
+
 struct CommandFixture {
     DispatchHarness h;
     RecordingDcc dcc;
     NullSounds sounds;
-    MessageSender sender{*h.connection, h.registry, h.chats, h.events, h.settings, dcc};
-    SlashCommands commands{*h.connection, h.registry, h.chats, h.ui,   h.events,
+    ReadingEvents reading{h.events};
+    MessageSender sender{*h.connection, h.registry, h.chats, reading, h.settings, dcc};
+    SlashCommands commands{*h.connection, h.registry, h.chats, h.ui,  reading,
                            h.settings,    dcc,        sounds,  sender};
     CommandFixture() {
         sender.setSlashCommands(&commands);
@@ -54,6 +67,10 @@ private slots:
     void aliasLoopsStop();
     void textFileIsCapped();
     void leaveSendsTheLeaveMessage();
+    void promptOutlivesItsChat_data();
+    void promptOutlivesItsChat();
+    void sendingEventAfterLeave_data();
+    void sendingEventAfterLeave();
 };
 
 void TestCommands::typedLinesSendAndWrite_data() {
@@ -155,6 +172,10 @@ void TestCommands::aliasesAreDefinedAndPrompt() {
     f.h.ui.promptAnswers = {"  howdy  "};
     f.type("channel", "/GREET amy  zed");
     QCOMPARE(f.h.ui.prompts, QStringList{"What to say?"});
+    // The box answers after the typed line's handler has returned.
+    QVERIFY(f.h.sent.isEmpty());
+    QCOMPARE(f.h.events.count("You Sending Message"), 2); // the definition and the call
+    QCOMPARE(f.h.ui.answerPending(), 1);
     // Two blanks make an empty second argument.
     QCOMPARE(f.h.sent, (QStringList{"PRIVMSG amy :  howdy  ", "PRIVMSG  :bye"}));
 }
@@ -200,6 +221,116 @@ void TestCommands::leaveSendsTheLeaveMessage() {
     QCOMPARE(f.h.events.count("you leaving channel"), 1);
     f.type("private", "/leave");
     QVERIFY(!f.h.registry.findprivate("pal"));
+}
+
+// An alias's prompt box is open while the chat it was typed in goes away.
+void TestCommands::promptOutlivesItsChat_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("closing");  // a server line, "disconnect" or "close"
+    QTest::addColumn<QStringList>("sent"); // after the answers
+    QTest::addColumn<QString>("status");
+    const QString dropped = QStringLiteral("Alias dropped: #c was closed.");
+    QTest::newRow("still open") << "channel"
+                                << "/ask /me [boxWhat?]  /topic [boxTopic?]"
+                                << ""
+                                << QStringList{"PRIVMSG #c :\x01"
+                                               "ACTION one\x01",
+                                               "TOPIC #c :two"}
+                                << "";
+    QTest::newRow("kicked") << "channel"
+                            << "/ask /me [boxWhat?]"
+                            << ":op2!o@h KICK #c me :out" << QStringList{} << dropped;
+    QTest::newRow("disconnected") << "channel"
+                                  << "/ask /me [boxWhat?]"
+                                  << "disconnect" << QStringList{} << dropped;
+    QTest::newRow("private chat closed")
+        << "private"
+        << "/ask /me [boxWhat?]"
+        << "close" << QStringList{} << QStringLiteral("Alias dropped: pal was closed.");
+    // Gone between the first answer and the second box.
+    QTest::newRow("kicked before the second box")
+        << "channel"
+        << "/ask /me [boxWhat?]  /me [boxMore?]"
+        << ":op2!o@h KICK #c me" << QStringList{} << dropped;
+    // Left within the call itself: what follows runs without a chat.
+    QTest::newRow("left before the box") << "channel"
+                                         << "/ask /leave  /inner"
+                                         << "" << QStringList{"PRIVMSG x :one"} << "";
+}
+
+void TestCommands::promptOutlivesItsChat() {
+    QFETCH(QString, kind);
+    QFETCH(QString, alias);
+    QFETCH(QString, closing);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, status);
+    CommandFixture f;
+    f.h.settings.aliases = {alias, "/inner /msg x [boxWhat?]"};
+    f.h.ui.promptAnswers = {"one", "two"};
+    f.type(kind, "/ask");
+    QCOMPARE(f.h.ui.pendingPrompts.size(), 1);
+    f.h.sent.clear();
+    f.h.ui.statuses.clear();
+    if (alias.contains("[boxMore?]")) {
+        // The first answer queues nothing yet: the second box opens.
+        auto first = f.h.ui.pendingPrompts.takeFirst();
+        first(f.h.ui.promptAnswers.takeFirst());
+        QCOMPARE(f.h.ui.pendingPrompts.size(), 1);
+    }
+    if (closing == "disconnect")
+        f.h.registry.removeAllChats(); // the connection's clean-up
+    else if (closing == "close")
+        f.h.registry.closeprivate("pal");
+    else if (!closing.isEmpty())
+        f.h.recv(closing);
+    if (!closing.isEmpty()) QVERIFY(!f.chat(kind));
+    const qsizetype written = f.h.chats.written.size();
+    QVERIFY(f.h.ui.answerPending() >= 1);
+    QCOMPARE(f.h.sent, sent);
+    QCOMPARE(f.h.ui.lastStatus(), status);
+    if (!closing.isEmpty()) QCOMPARE(f.h.chats.written.size(), written);
+    QVERIFY(f.h.ui.pendingPrompts.isEmpty());
+}
+
+// "You Sending Message" follows every typed command, with its chat while
+// that is still open.
+void TestCommands::sendingEventAfterLeave_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("caption"); // of the event's chat; empty: none
+    QTest::newRow("/leave in a channel") << "channel"
+                                         << "/leave"
+                                         << "";
+    QTest::newRow("/leave in a private chat") << "private"
+                                              << "/leave"
+                                              << "";
+    QTest::newRow("alias that leaves") << "channel"
+                                       << "/bye"
+                                       << "";
+    QTest::newRow("/showtopic keeps the chat") << "channel"
+                                               << "/showtopic"
+                                               << "#c";
+    QTest::newRow("/whois keeps the private chat") << "private"
+                                                   << "/whois bob"
+                                                   << "pal";
+}
+
+void TestCommands::sendingEventAfterLeave() {
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, caption);
+    CommandFixture f;
+    f.h.settings.aliases = {"/bye /msg x bye  /leave"};
+    Tpickeritem* chat = f.chat(kind);
+    f.type(kind, typed);
+    QCOMPARE(f.h.events.count("You Sending Message"), 1);
+    const RecordingChatEvents::Event& event = f.h.events.events.last();
+    QCOMPARE(event.event, QStringLiteral("You Sending Message"));
+    QCOMPARE(event.args, QStringList{typed});
+    QCOMPARE(f.reading.captions.last(), caption);
+    QCOMPARE(event.chat, caption.isEmpty() ? nullptr : chat);
+    QCOMPARE(f.chat(kind) != nullptr, !caption.isEmpty());
 }
 
 QTEST_MAIN(TestCommands)

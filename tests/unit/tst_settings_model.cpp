@@ -44,6 +44,8 @@ private slots:
     void flags_data();
     void flags();
     void crossedMessageKeys();
+    void toolbarSwitches_data();
+    void toolbarSwitches();
     void displayThemeUses_data();
     void displayThemeUses();
     void numbers_data();
@@ -182,6 +184,30 @@ void TestSettingsModel::flags() {
     QCOMPARE(s.messages.quitEnabled, on);
     QCOMPARE(s.messages.awayEnabled, on);
     QCOMPARE(s.messages.invisible, on);
+}
+
+// autolog and ignoretraffic: anything but "0" reads as pressed.
+void TestSettingsModel::toolbarSwitches_data() {
+    QTest::addColumn<QString>("misc"); // the MISC section's lines
+    QTest::addColumn<bool>("down");
+    QTest::newRow("missing") << "" << false;
+    QTest::newRow("0") << "autolog=0\nignoretraffic=0\n" << false;
+    QTest::newRow("1") << "autolog=1\nignoretraffic=1\n" << true;
+    QTest::newRow("2") << "autolog=2\nignoretraffic=2\n" << true;
+    QTest::newRow("true") << "AUTOLOG=true\nIgnoreTraffic=true\n" << true;
+}
+
+void TestSettingsModel::toolbarSwitches() {
+    QFETCH(QString, misc);
+    QFETCH(bool, down);
+    const Settings s = loaded(QStringLiteral("[MISC]\n") + misc);
+    QCOMPARE(s.chats.autolog, down);
+    QCOMPARE(s.chats.ignoretraffic, down);
+    IniFile ini;
+    saveSettings(ini, s);
+    const QString written = down ? QStringLiteral("1") : QStringLiteral("0");
+    QCOMPARE(ini.value(QStringLiteral("MISC"), QStringLiteral("autolog")), written);
+    QCOMPARE(ini.value(QStringLiteral("MISC"), QStringLiteral("ignoretraffic")), written);
 }
 
 void TestSettingsModel::crossedMessageKeys() {

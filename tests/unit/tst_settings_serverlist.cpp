@@ -52,6 +52,7 @@ private slots:
     void bookmarkSelects_data();
     void bookmarkSelects();
     void fileRoundTrip();
+    void nodesBesideTheRootRoundTrip();
     void saveWritesNothingForEmptyTree();
     void hostAndPort();
     void addFolder_data();
@@ -65,38 +66,58 @@ void TestServerList::parseAndWrite_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QList<int>>("icons");
+    QTest::addColumn<QStringList>("tops"); // the top-level nodes' texts
     auto row = [](const char* name, const QString& text, const QString& written,
-                  const QList<int>& icons) { QTest::newRow(name) << text << written << icons; };
+                  const QList<int>& icons, const QStringList& tops) {
+        QTest::newRow(name) << text << written << icons << tops;
+    };
+    const QStringList root{QStringLiteral("R")};
     row("folder with server and nested folders", ExampleTree, ExampleTree,
-        {37, 30, 32, 33, 33, 30, 29, 30, 32, 33, 33});
+        {37, 30, 32, 33, 33, 30, 29, 30, 32, 33, 33}, {QStringLiteral("SERVER LIST")});
     row("spaces count as levels, LF line ends",
         "SERVER LIST\n Folder\n  Srv\n   HOST: h\n   PORT: 1\n",
         "SERVER LIST\r\n\tFolder\r\n\t\tSrv\r\n\t\t\tHOST: h\r\n\t\t\tPORT: 1\r\n",
-        {37, 30, 32, 33, 33});
+        {37, 30, 32, 33, 33}, {QStringLiteral("SERVER LIST")});
     row("mixed blanks, shallower line returns to ancestor", "R\n\tA\n \tB\n\t \tC\n D\n",
-        "R\r\n\tA\r\n\t\tB\r\n\t\t\tC\r\n\tD\r\n", {37, 30, 30, 29, 29});
+        "R\r\n\tA\r\n\t\tB\r\n\t\t\tC\r\n\tD\r\n", {37, 30, 30, 29, 29}, root);
     row("blank lines skipped, trailing blank of host kept",
         "R\r\n\r\n\tS\r\n\t\tHOST: \r\n\t\tPORT: \r\n", "R\r\n\tS\r\n\t\tHOST: \r\n\t\tPORT: \r\n",
-        {37, 32, 33, 33});
-    row("indented first line is the root", "\t\tR\n\tA\n", "R\r\n\tA\r\n", {37, 29});
-    row("second top-level line goes below the root", "R\nX\n\tY\n", "R\r\n\tX\r\n\t\tY\r\n",
-        {37, 30, 29});
+        {37, 32, 33, 33}, root);
+    row("indented first line is the root", "\t\tR\n\tA\n", "R\r\n\tA\r\n", {37, 29}, root);
+    // Lines at the same level are siblings, the first line's level included.
+    row("second top-level line is a sibling of the root", "R\nX\n\tY\n", "R\r\nX\r\n\tY\r\n",
+        {37, 30, 29}, {QStringLiteral("R"), QStringLiteral("X")});
+    row("top-level line after deep nesting", "R\n\tA\n\t\tB\n\t\t\tC\nX\nZ\n\tW\n",
+        "R\r\n\tA\r\n\t\tB\r\n\t\t\tC\r\nX\r\nZ\r\n\tW\r\n", {37, 30, 30, 29, 29, 30, 29},
+        {QStringLiteral("R"), QStringLiteral("X"), QStringLiteral("Z")});
+    row("server beside the root", "R\nSrv\n\tHOST: h\n\tPORT: 1\n",
+        "R\r\nSrv\r\n\tHOST: h\r\n\tPORT: 1\r\n", {37, 32, 33, 33},
+        {QStringLiteral("R"), QStringLiteral("Srv")});
     // A stray CR must not turn into a blank that reads back as one more level.
     row("stray CR inside a line", "R\n\tA\n \r B\n\tC\n", "R\r\n\tA\r\n\tB\r\n\tC\r\n",
-        {37, 29, 29, 29});
+        {37, 29, 29, 29}, root);
 }
 
 void TestServerList::parseAndWrite() {
     QFETCH(QString, text);
     QFETCH(QString, written);
     QFETCH(QList<int>, icons);
+    QFETCH(QStringList, tops);
     ServerList list;
     QVERIFY(list.parse(text));
     QCOMPARE(list.toText(), written);
     QCOMPARE(iconsInOrder(list), icons);
+    QStringList topTexts;
+    for (const auto& top : list.topLevel()) {
+        QVERIFY(!top->parent);
+        QCOMPARE(top->level(), 0);
+        topTexts << top->text;
+    }
+    QCOMPARE(topTexts, tops);
     ServerList reread;
     QVERIFY(reread.parse(written));
     QCOMPARE(reread.toText(), written);
+    QCOMPARE(iconsInOrder(reread), icons);
 }
 
 void TestServerList::unreadableFileGivesBlankTree_data() {
@@ -167,6 +188,22 @@ void TestServerList::fileRoundTrip() {
     QCOMPARE(reread.selected()->text, QStringLiteral("Caf\u00e9"));
     QCOMPARE(reread.selected()->icon, int(IconServer));
     QCOMPARE(readFile(path).count("\r\n"), 14);
+}
+
+void TestServerList::nodesBesideTheRootRoundTrip() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zepsrvs.txt"));
+    // The root has no children of its own, so no new folder is added to it.
+    const QByteArray stored = "SERVER LIST\r\nOther\r\n\tSrv\r\n\t\tHOST: h\r\n\t\tPORT: 7\r\n";
+    QVERIFY(writeFile(path, stored));
+    ServerList list;
+    QVERIFY(list.load(path, 2));
+    QCOMPARE(list.topLevel().size(), size_t(2));
+    QCOMPARE(list.selected()->text, QStringLiteral("Srv"));
+    QCOMPARE(ServerList::hostOf(list.selected()), QStringLiteral("h"));
+    QCOMPARE(list.selected()->parent, list.topLevel()[1].get());
+    QVERIFY(list.save(path));
+    QCOMPARE(readFile(path), stored);
 }
 
 void TestServerList::saveWritesNothingForEmptyTree() {
