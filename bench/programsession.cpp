@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -14,13 +15,16 @@ QByteArray readProc(qint64 pid, const char* name) {
 }
 
 // The benchmark's own driver: it is not a handler, and waits on purpose.
+// It sleeps between events, leaving both cores to the program.
 template <typename Done> bool runUntil(Done done, int ms) {
     QElapsedTimer waited;
     waited.start();
+    QTimer wake;
+    wake.start(20);
     while (!done()) {
         if (waited.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -36,6 +36,8 @@ void ClientSocket::createSocket() {
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_connecting = false;
         m_timeouts->disarm(this);
+        // Lines are whole messages: a PONG must not wait for the peer's ACK.
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         emit connected();
     });
     connect(m_socket, &QTcpSocket::readyRead, this, &ClientSocket::readyRead);
