@@ -1,6 +1,6 @@
 // A flood through the real receive path into chat pages: 220,000 lines over
 // 20 channels of 50 members, beside a loop that only splits the same bytes
-// into lines. Also reports the process's peak memory after the flood.
+// into lines. Also reports each scenario's own peak memory.
 #include "../fuzz/nullsinks.h"
 #include "chats/chatregistry.h"
 #include "commands/chatactions.h"
@@ -19,15 +19,19 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 
 constexpr int Channels = 20;
 constexpr int Members = 50;
 constexpr int FloodLines = 220000;
-constexpr qsizetype ReadSize = 64 * 1024;
+// Every talk line shows; of each eight events seven do (the PART names a
+// channel its user is not in).
+constexpr qint64 ExpectedChatLines = FloodLines / 10 * 9 + FloodLines / 10 / 8 * 7;
 const QString Me = QStringLiteral("me");
 
 QString member(int channel, int i) {
@@ -103,6 +107,8 @@ struct Client {
     zephlin::TPickerpanel picker;
     std::unique_ptr<zephlin::ChatPanels> pages;
     QTcpServer server;
+    QTcpSocket* peer = nullptr; // the server's end of the loopback pair
+    QByteArray fromClient;
     std::unique_ptr<zephlin::ServerConnection> connection;
 
     // Without pages: the same client with no widgets, to show what the pages cost.
@@ -138,21 +144,50 @@ struct Client {
         while (!(server.hasPendingConnections() && connection->isConnected()) &&
                waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        connection->outputStage().setWriter([](const QByteArray&) {});
-        connection->receiveBytes(joins());
+        if (!server.hasPendingConnections()) return false;
+        peer = server.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer,
+                         [this] { fromClient += peer->readAll(); });
+        if (!writeAndWaitForPong(joins(), "joined")) return false;
         chats.select(chats.rowOf(chats.findchannel(QStringLiteral("#chan0"))));
         QCoreApplication::processEvents();
         return connection->isConnected() && chats.rowCount() == 5 + Channels;
     }
+
+    // Writes bytes and a PING into the server's end and runs the event loop
+    // until the client's PONG comes back: every line before it was handled.
+    bool writeAndWaitForPong(const QByteArray& bytes, const QByteArray& mark) {
+        peer->write(bytes + "PING :" + mark + "\r\n");
+        const QByteArray pong = "PONG :" + mark;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer wake;
+        wake.start(20);
+        while (!fromClient.contains(pong)) {
+            if (waited.elapsed() > 120000 || !connection->isConnected()) return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        fromClient.clear();
+        return true;
+    }
 };
 
-qint64 peakKilobytes() {
+qint64 statusKilobytes(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+// Each scenario's own peak, as a difference: what earlier scenarios left is
+// handed back, and the high-water mark starts again from what remains.
+qint64 startPeakMemory() {
+    malloc_trim(0);
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+    return statusKilobytes("VmRSS:");
 }
 
 void BM_SplitIntoLinesOnly(benchmark::State& state) {
@@ -164,16 +199,17 @@ void BM_SplitIntoLinesOnly(benchmark::State& state) {
 
 void BM_FloodIntoChatPages(benchmark::State& state) {
     const QByteArray& bytes = flood();
+    const qint64 residentBefore = startPeakMemory();
     auto client = std::make_unique<Client>();
     if (!client->start(state.range(0) != 0)) {
         state.SkipWithError("the loopback session did not start");
         return;
     }
     for (auto _ : state) {
-        for (qsizetype at = 0; at < bytes.size(); at += ReadSize) {
-            client->connection->receiveBytes(bytes.mid(at, ReadSize));
-            // Between two socket reads the event loop runs: paints, syncs.
-            QCoreApplication::processEvents();
+        // Through the server's end of a real socket, as a user's client reads it.
+        if (!client->writeAndWaitForPong(bytes, "flood-end")) {
+            state.SkipWithError("no PONG after the flood");
+            return;
         }
     }
     state.SetItemsProcessed(state.iterations() * FloodLines);
@@ -182,14 +218,16 @@ void BM_FloodIntoChatPages(benchmark::State& state) {
         shownLines +=
             client->chats.findchannel(QStringLiteral("#chan%1").arg(c))->chattext->linecount();
     state.counters["chat_lines"] = double(shownLines);
-    state.counters["peak_MB"] = double(peakKilobytes()) / 1024.0;
+    if (shownLines != ExpectedChatLines * qint64(state.iterations()))
+        state.SkipWithError("the chats did not get the expected lines");
+    state.counters["peak_added_MB"] = double(statusKilobytes("VmHWM:") - residentBefore) / 1024.0;
 }
 
 // The same flood written into the whole program's socket: the wall time from
 // the first byte to the PONG after it, the program's CPU time over that span
 // (wall at most 1.25 x CPU: no idle gaps) and its peak memory.
 void BM_FloodThroughProgram(benchmark::State& state) {
-    ProgramSession session;
+    ProgramSession session; // its own process: its peak is its own
     const QString error = session.start(Me);
     if (!error.isEmpty()) {
         state.SkipWithError(qPrintable(error));
@@ -236,8 +274,6 @@ BENCHMARK(BM_FloodThroughProgram)->Unit(benchmark::kMillisecond)->UseManualTime(
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const int result = runBenchmarks<QApplication>(argc, argv);
-    std::printf("peak RSS of this process after the in-process floods (VmHWM): %.1f MB\n"
-                "targets: the program's wall_over_cpu <= 1.25, program_peak_MB <= 138\n",
-                double(peakKilobytes()) / 1024.0);
+    std::printf("targets: the program's wall_over_cpu <= 1.25, program_peak_MB <= 138\n");
     return result;
 }
