@@ -106,8 +106,9 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
     saveSettings(ini, Settings());
     QCOMPARE(ini.toText(),
              QStringLiteral("[MISC]\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\nwinwidth=100\r\n"
-                            "winheight=100\r\nautolog=0\r\nignoretraffic=0\r\nsendburst=5\r\n"
-                            "sendinterval=2000\r\n[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
+                            "winheight=100\r\nbrowseroverride=0\r\nbrowserpath=\r\nautolog=0\r\n"
+                            "ignoretraffic=0\r\nsendburst=5\r\nsendinterval=2000\r\nmaxlines=0\r\n"
+                            "[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
                             "nicks=\r\nlastnick=Yournick\r\nname=\r\nemail=\r\nidentd=\r\n"
                             "[DISPLAY]\r\nrecent=0\r\nlasttheme=-1\r\n[MESSAGES]\r\nquit=\r\n"
                             "leave=\r\ntime=\r\nversion=\r\nping=\r\naway=\r\nxquit=0\r\nxleave=0\r\n"
