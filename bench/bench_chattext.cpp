@@ -123,8 +123,10 @@ void BM_Addline(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * LineCount);
     std::string label = state.range(0) ? "following, shown" : "hidden";
-    if (state.range(1)) label += ", keeping 20,000: drops 180,000";
-    else label += " (baseline: keeps every line)";
+    if (state.range(1))
+        label += ", keeping 20,000: drops 180,000";
+    else
+        label += " (baseline: keeps every line)";
     state.SetLabel(label);
 }
 

@@ -30,7 +30,8 @@ quint64 TextStore::add(QStringView text, bool& wide) {
         m_blocks.back().reserve(std::max(bytes, std::size_t(BlockBytes)));
     }
     std::vector<char>& block = m_blocks.back();
-    const quint64 at = ((m_firstblock + quint64(m_blocks.size() - 1)) << 32) | quint64(block.size());
+    const quint64 at =
+        ((m_firstblock + quint64(m_blocks.size() - 1)) << 32) | quint64(block.size());
     if (wide) {
         const auto* data = reinterpret_cast<const char*>(text.utf16());
         block.insert(block.end(), data, data + bytes);
@@ -197,8 +198,7 @@ void ChatTextModel::placeline(qsizetype index) {
         if (newrow) {
             m_x = m_margins.left + (i == qsizetype(chatline.firstrun) ? 0 : WrapIndent);
             m_y += m_height;
-            m_rows.push_back(
-                ChatRow{quint32(m_runbase + i), quint32(m_linebase + index), m_y});
+            m_rows.push_back(ChatRow{quint32(m_runbase + i), quint32(m_linebase + index), m_y});
         }
         word.x = clampx(m_x);
         m_x += word.width;

@@ -9,8 +9,8 @@
 #include <QString>
 
 #include <array>
-#include <deque>
 #include <cstdint>
+#include <deque>
 
 namespace zephlin {
 

@@ -55,7 +55,8 @@ struct LinkedWindow {
         const QString themes = dir.path() + QStringLiteral("/themes/");
         QDir().mkpath(themes);
         installshippedthemes(themes);
-        window.attachChats(me.registry, themes, &uses, [this] { return me.connection->defaultNick(); });
+        window.attachChats(me.registry, themes, &uses,
+                           [this] { return me.connection->defaultNick(); });
         ChatLinkActions::Parts parts;
         parts.pages = window.chatPanels();
         parts.sender = me.sender.get();
@@ -116,21 +117,24 @@ void TestUiChatLinks::clicks_data() {
     QTest::newRow("channel joins") << "<Bob> try #there now"
                                    << "#there" << false << "JOIN #there" << QStringList{};
     QTest::newRow("nick opens a private chat")
-        << "<Bob> hi" << "<Bob>" << false << "" << QStringList{"private Bob"};
+        << "<Bob> hi"
+        << "<Bob>" << false << "" << QStringList{"private Bob"};
     QTest::newRow("nick with another button asks for a DCC chat")
-        << "<Bob> hi" << "<Bob>" << true << ""
+        << "<Bob> hi"
+        << "<Bob>" << true << ""
         << QStringList{"ask Are you sure you want to Start a DCC Chat with Bob?", "dcc Bob"};
-    QTest::newRow("own nick does nothing")
-        << "<ZEPH> hi" << "<ZEPH>" << false << "" << QStringList{};
+    QTest::newRow("own nick does nothing") << "<ZEPH> hi"
+                                           << "<ZEPH>" << false << "" << QStringList{};
     QTest::newRow("sound file is requested in the channel")
-        << "<Bob> have tune.mp3" << "tune" << false << "PRIVMSG #here :!Bob tune.mp3"
+        << "<Bob> have tune.mp3"
+        << "tune" << false << "PRIVMSG #here :!Bob tune.mp3"
         << QStringList{"line #here: " + request};
     QTest::newRow("sound request kept private")
-        << "<Bob> have tune.mp3" << "tune" << true << "PRIVMSG Bob :!Bob tune.mp3"
-        << QStringList{"line #here: " + request};
+        << "<Bob> have tune.mp3"
+        << "tune" << true << "PRIVMSG Bob :!Bob tune.mp3" << QStringList{"line #here: " + request};
     QTest::newRow("web address goes to the desktop")
-        << "<Bob> see www.example.org/page" << "www." << false << ""
-        << QStringList{"open |http://www.example.org/page"};
+        << "<Bob> see www.example.org/page"
+        << "www." << false << "" << QStringList{"open |http://www.example.org/page"};
 }
 
 // `right` is also the switch of the row: private sound requests, and for
@@ -193,8 +197,7 @@ void TestUiChatLinks::theProgramWiresItsChatPages() {
     QObject::connect(&server, &ScriptedServer::lineReceived, &server, [&](const QString& l) {
         if (l.startsWith(QLatin1String("NICK "))) nick = l.mid(5);
         if (l.startsWith(QLatin1String("USER "))) server.sendWelcome(nick);
-        if (l == QLatin1String("JOIN #here"))
-            server.sendLine(":" + nick + "!u@h JOIN :#here");
+        if (l == QLatin1String("JOIN #here")) server.sendLine(":" + nick + "!u@h JOIN :#here");
     });
     CommandLine line;
     line.home = home.path();
@@ -204,12 +207,14 @@ void TestUiChatLinks::theProgramWiresItsChatPages() {
     Application app(line);
     QVERIFY(app.start(home.path()));
     ChatPage* page = nullptr;
-    const bool found = QTest::qWaitFor([&] {
-        for (ChatPage* candidate : app.window()->findChildren<ChatPage*>())
-            if (candidate->chat() && candidate->chat()->channel == QLatin1String("#here"))
-                page = candidate;
-        return page != nullptr;
-    }, 10000);
+    const bool found = QTest::qWaitFor(
+        [&] {
+            for (ChatPage* candidate : app.window()->findChildren<ChatPage*>())
+                if (candidate->chat() && candidate->chat()->channel == QLatin1String("#here"))
+                    page = candidate;
+            return page != nullptr;
+        },
+        10000);
     QVERIFY2(found, qPrintable(server.receivedLines().join(u'|')));
     // The new channel stands below "Public Chat"; a click shows its page.
     TPickerpanel* picker = app.window()->picker();

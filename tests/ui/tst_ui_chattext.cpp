@@ -309,10 +309,8 @@ void TestUiChatText::linkClicks_data() {
                            << "tune" << false << QStringList{"sound Bob tune.mid"};
     QTest::newRow("private chat") << "<Bob> hi"
                                   << "<Bob>" << false << QStringList{"private Bob"};
-    QTest::newRow("dcc chat asks first")
-        << "<Bob> hi"
-        << "<Bob>" << true
-        << QStringList{"ask dcc Bob"};
+    QTest::newRow("dcc chat asks first") << "<Bob> hi"
+                                         << "<Bob>" << true << QStringList{"ask dcc Bob"};
     QTest::newRow("own nick") << "<me> hi"
                               << "<me>" << false << QStringList{};
 }

@@ -52,8 +52,7 @@ void TestUiRawData::showToggleAndBoldSentLines() {
     f.facility.rawLine(QStringLiteral(":s 001 me :\x02hi\x02"), RawTag::Server);
     const ChatTextModel& text = f.rawtext()->model();
     // Text codes are shown as they came, not obeyed.
-    QCOMPARE(f.rawtext()->plaintext(),
-             QStringLiteral("NICK me\n:s 001 me :\u2402hi\u2402"));
+    QCOMPARE(f.rawtext()->plaintext(), QStringLiteral("NICK me\n:s 001 me :\u2402hi\u2402"));
     QCOMPARE(text.linecount(), 2);
     QVERIFY(text.runstyle(text.line(0).firstrun).bold);
     for (qsizetype i = text.line(1).firstrun; i < text.runcount(); ++i)
