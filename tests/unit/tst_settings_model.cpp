@@ -48,6 +48,8 @@ private slots:
     void displayThemeUses();
     void numbers_data();
     void numbers();
+    void miscScrollbackAndBrowser_data();
+    void miscScrollbackAndBrowser();
 
     void recentAddSameServerTwice();
     void recentKeepsTen();
@@ -237,6 +239,37 @@ void TestSettingsModel::displayThemeUses() {
     loadSettings(parsed(ini.toText()), back);
     QCOMPARE(back.display.themeuses, uses);
     QCOMPARE(back.display.recent, recent);
+}
+
+void TestSettingsModel::miscScrollbackAndBrowser_data() {
+    QTest::addColumn<QString>("misc");
+    QTest::addColumn<int>("maxlines");
+    QTest::addColumn<bool>("browseroverride");
+    QTest::addColumn<QString>("browserpath");
+    QTest::newRow("missing") << "" << 0 << false << "";
+    QTest::newRow("set") << "maxlines=5000\nbrowseroverride=1\nbrowserpath= /opt/web \n" << 5000
+                         << true << "/opt/web";
+    QTest::newRow("negative keeps every line") << "maxlines=-7\n" << 0 << false << "";
+    QTest::newRow("garbage keeps every line") << "maxlines=lots\n" << 0 << false << "";
+    QTest::newRow("path unread without override")
+        << "browseroverride=0\nbrowserpath=/opt/web\n" << 0 << false << "";
+    QTest::newRow("override without path") << "browseroverride=1\n" << 0 << true << "0";
+}
+
+void TestSettingsModel::miscScrollbackAndBrowser() {
+    QFETCH(QString, misc);
+    QFETCH(int, maxlines);
+    QFETCH(bool, browseroverride);
+    QFETCH(QString, browserpath);
+    const Settings s = loaded(QStringLiteral("[MISC]\n") + misc);
+    QCOMPARE(s.chats.maxlines, maxlines);
+    QCOMPARE(s.browser.browseroverride, browseroverride);
+    QCOMPARE(s.browser.browserpath, browserpath);
+    IniFile ini;
+    saveSettings(ini, s);
+    const Settings again = loaded(ini.toText());
+    QCOMPARE(again.chats.maxlines, maxlines);
+    QCOMPARE(again.browser.browserpath, browserpath);
 }
 
 void TestSettingsModel::numbers_data() {
