@@ -40,6 +40,7 @@ private slots:
     void showToggleAndBoldSentLines();
     void scrolledBackViewStaysPut();
     void keepsTheNewestLines();
+    void sentLinesDrawBolder();
     void rawInputSendsAndRecalls();
 };
 
@@ -103,6 +104,31 @@ void TestUiRawData::keepsTheNewestLines() {
     QCOMPARE(text.linecount(), RawDataPage::LinesKept);
     QCOMPARE(text.runtext(text.line(0).firstrun + 1), QStringLiteral(":500"));
     QCOMPARE(f.rawtext()->visible().lastrun, text.runcount() - 1);
+}
+
+void TestUiRawData::sentLinesDrawBolder() {
+    PageFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+    f.control<QToolButton>("rawbuttonshow")->click();
+    const QString line = QStringLiteral("PRIVMSG #a :the same words");
+    f.facility.rawLine(line, RawTag::User);
+    f.facility.rawLine(line, RawTag::Server);
+    Tchattext* view = f.rawtext();
+    view->refresh();
+    const ChatTextModel& text = view->model();
+    const auto ink = [&](qsizetype row) {
+        const QImage image =
+            view->grab(QRect(0, text.screeny(row, 0), view->width(), text.rowheight(row)))
+                .toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    const int sent = ink(0), received = ink(1);
+    QVERIFY2(received > 0 && sent > received * 1.1,
+             qPrintable(QStringLiteral("%1 %2").arg(sent).arg(received)));
 }
 
 void TestUiRawData::rawInputSendsAndRecalls() {
