@@ -1,5 +1,6 @@
 // The chat text view at 200,000 lines: adding while following and hidden,
-// memory per line, scrolling and a full repaint, each beside a baseline.
+// adding past a line limit, memory per line with and without the limit,
+// scrolling and a full repaint, each beside a baseline.
 #include "chattext/lineparser.h"
 #include "ui/chattext/tchattext.h"
 
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
 
@@ -20,6 +22,8 @@ using namespace zephlin;
 namespace {
 
 constexpr int LineCount = 200000;
+// The line limit of the scrollback figures.
+constexpr int KeptLines = 20000;
 const QSize ViewSize(800, 600);
 
 const char* const Words[] = {
@@ -75,8 +79,10 @@ QStringList eightycharacterlines() {
     return lines;
 }
 
+// Big blocks are mapped, not taken from the heap's arenas: both count.
 std::size_t heapinuse() {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 void BM_Baseline_CutIntoWords(benchmark::State& state) {
@@ -100,9 +106,12 @@ void addall(Tchattext& view) {
     QCoreApplication::processEvents();
 }
 
+// Arg 0: 1 shown and following, 0 hidden. Arg 1: the line limit (0: none),
+// so every line past it also drops the oldest.
 void BM_Addline(benchmark::State& state) {
     Tchattext view;
     view.resize(ViewSize);
+    view.setmaxlines(state.range(1));
     if (state.range(0)) view.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -113,33 +122,47 @@ void BM_Addline(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * LineCount);
-    state.SetLabel(state.range(0) ? "following, shown" : "hidden");
+    std::string label = state.range(0) ? "following, shown" : "hidden";
+    if (state.range(1))
+        label += ", keeping 20,000: drops 180,000";
+    else
+        label += " (baseline: keeps every line)";
+    state.SetLabel(label);
 }
 
+// Arg 0: the lines as strings (baseline); 1: a view keeping every line;
+// 2: a view keeping 20,000, per line kept, with 200,000 added.
 void BM_MemoryPerLine(benchmark::State& state) {
     const QStringList lines = eightycharacterlines();
     for (auto _ : state) {
         std::size_t before = 0, after = 0;
+        qsizetype kept = LineCount;
         if (state.range(0)) {
             before = heapinuse();
             Tchattext view;
             view.resize(ViewSize);
+            if (state.range(0) == 2) view.setmaxlines(KeptLines);
             view.show();
             for (const QString& line : lines)
                 view.addline(StyleOther, line);
             QCoreApplication::processEvents();
+            kept = view.model().linecount();
             after = heapinuse();
         } else {
             // Baseline: the same lines only kept as strings.
             before = heapinuse();
-            QStringList kept;
+            QStringList strings;
             for (const QString& line : lines)
-                kept << QString(line.constData(), line.size());
+                strings << QString(line.constData(), line.size());
             after = heapinuse();
         }
-        state.counters["bytes_per_line"] = double(after - before) / LineCount;
+        state.counters["bytes_per_line"] = double(after - before) / double(kept);
+        state.counters["lines_kept"] = double(kept);
+        state.counters["MB_held"] = double(after - before) / 1e6;
     }
-    state.SetLabel(state.range(0) ? "view of 80-character lines" : "baseline: lines as strings");
+    static const char* const labels[] = {"baseline: lines as strings", "view of 80-character lines",
+                                         "view keeping 20,000 of them"};
+    state.SetLabel(labels[state.range(0)]);
 }
 
 Tchattext& fullview() {
@@ -186,20 +209,39 @@ void BM_FullRepaint(benchmark::State& state) {
                    std::to_string(view.visible().lastrun - view.visible().firstrun + 1));
 }
 
-void BM_Baseline_FillAndBlit(benchmark::State& state) {
-    Tchattext& view = fullview();
-    QImage surface(ViewSize, QImage::Format_RGB32);
-    for (auto _ : state) {
+// What a full repaint costs without text: fill a back buffer of the view's
+// size and copy it to the widget in one transfer.
+class BlitWidget : public QWidget {
+public:
+    QImage surface{ViewSize, QImage::Format_RGB32};
+    void paintEvent(QPaintEvent*) override {
         surface.fill(Qt::white);
-        benchmark::DoNotOptimize(view.grab(QRect(0, 0, 1, 1)));
+        QPainter(this).drawImage(0, 0, surface);
     }
+};
+
+void BM_Baseline_FillAndBlit(benchmark::State& state) {
+    BlitWidget widget;
+    widget.setAttribute(Qt::WA_OpaquePaintEvent);
+    widget.resize(ViewSize);
+    widget.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        widget.repaint();
 }
 
 } // namespace
 
 BENCHMARK(BM_Baseline_CutIntoWords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Addline)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_MemoryPerLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Addline)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, KeptLines})
+    ->Args({0, KeptLines})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_MemoryPerLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Baseline_BinarySearchRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollToRandomRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_FillAndBlit)->Unit(benchmark::kMillisecond);

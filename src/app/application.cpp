@@ -6,6 +6,7 @@
 #include "settings/programfolder.h"
 #include "themes/shippedthemes.h"
 #include "themes/themeuse.h"
+#include "ui/chats/chatpanels.h"
 #include "ui/connectionpage.h"
 #include "ui/mainwindow.h"
 
@@ -80,6 +81,16 @@ bool Application::start(const QString& executableDir) {
                                                  static_cast<DccActions&>(*this),
                                                  *m_sounds, *m_sender);
     m_sender->setSlashCommands(m_commands.get());
+    ChatLinkActions::Parts links;
+    links.pages = m_window->chatPanels();
+    links.sender = m_sender.get();
+    links.connection = m_connection.get();
+    links.writer = m_chatActions.get();
+    links.settings = &m_settings;
+    links.ui = m_window.get();
+    links.dcc = static_cast<DccActions*>(this);
+    m_linkActions = std::make_unique<ChatLinkActions>(links);
+    m_window->chatPanels()->setLinkActions(m_linkActions.get());
     m_chats->setTypedLineHandler(m_sender.get());
     m_window->connectionPage()->attachSender(m_sender.get());
     m_raw->setSender([this](const QString& line) { m_connection->sendLine(line); });

@@ -13,6 +13,7 @@
 #include "scripts/scriptengine.h"
 #include "settings/serverlist.h"
 #include "settings/settings.h"
+#include "ui/chats/chatlinkactions.h"
 
 #include <QObject>
 #include <memory>
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<Sounds> m_sounds;
     std::unique_ptr<MessageSender> m_sender;
     std::unique_ptr<SlashCommands> m_commands;
+    std::unique_ptr<ChatLinkActions> m_linkActions;
 };
 
 } // namespace zephlin

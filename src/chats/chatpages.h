@@ -13,6 +13,8 @@ public:
     virtual void destroyPage(Tpickeritem& chat) = 0;
     // New lines in the chat's text; repaints are coalesced by the view.
     virtual void linesAdded(Tpickeritem& chat) = 0;
+    // The chat's text was emptied: its view lets go of the old text at once.
+    virtual void chatCleared(Tpickeritem& chat) = 0;
     // The rows, their states or the first visible row changed.
     virtual void pickerChanged() = 0;
     // Which pages are on screen changed: the selected one, or the tiles.
@@ -29,6 +31,7 @@ public:
     void createPage(Tpickeritem&) override {}
     void destroyPage(Tpickeritem&) override {}
     void linesAdded(Tpickeritem&) override {}
+    void chatCleared(Tpickeritem&) override {}
     void pickerChanged() override {}
     void pagesChanged() override {}
     void focusEntry(Tpickeritem&) override {}

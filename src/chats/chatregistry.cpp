@@ -80,6 +80,7 @@ Tpickeritem* ChatRegistry::open(int kind, int headerKind, int chattype, const QS
     chat->listkey = caption;
     chat->unread = true;
     chat->chattext = std::make_unique<ChatTextModel>();
+    chat->chattext->setmaxlines(m_switches.maxlines);
     m_rows.insert(m_rows.begin() + qsizetype(at), std::move(record));
     return chat;
 }
@@ -187,7 +188,7 @@ void ChatRegistry::clearChat(Tpickeritem* chat) {
         return;
     chat->chattext->clear();
     if (m_pages)
-        m_pages->linesAdded(*chat);
+        m_pages->chatCleared(*chat);
 }
 
 void ChatRegistry::captionChanged(Tpickeritem* chat) {
@@ -255,6 +256,11 @@ void ChatRegistry::removeAllChats() {
     for (qsizetype i = rowCount() - 1; i >= 0; --i)
         if (!row(i)->isHeader())
             removechat(row(i), true);
+    // A header row left tiled alone would leave the main area blank.
+    for (const auto& r : m_rows)
+        if (r->isTiled())
+            r->rowstate = RowNormal;
+    m_tilesShown = false;
     // As a click at (10, 20) of the picker would.
     select(m_pickertop);
 }

@@ -58,7 +58,7 @@ public:
     void topicChanged(Tpickeritem* chat);
     void membersChanged(Tpickeritem* chat);
     void captionChanged(Tpickeritem* chat);
-    // Empties the chat's text view.
+    // Empties the chat's text; every clear of a chat comes through here.
     void clearChat(Tpickeritem* chat);
     void startlog(Tpickeritem* chat);
     void stoplog(Tpickeritem* chat);

@@ -20,11 +20,9 @@ public:
     // "nick" links.
     virtual QString ownNick() const { return QString(); }
     virtual void openPrivateChat(const QString& nick) { (void)nick; }
-    virtual bool askYesNo(const QString& question) {
-        (void)question;
-        return false;
-    }
-    virtual void startDccChat(const QString& nick) { (void)nick; }
+    // Any other button: ask whether to start a DCC chat, after the click's
+    // handler returns, and start it on Yes.
+    virtual void askDccChat(const QString& nick) { (void)nick; }
 };
 
 } // namespace zephlin

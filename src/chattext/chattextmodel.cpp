@@ -30,7 +30,8 @@ quint64 TextStore::add(QStringView text, bool& wide) {
         m_blocks.back().reserve(std::max(bytes, std::size_t(BlockBytes)));
     }
     std::vector<char>& block = m_blocks.back();
-    const quint64 at = (quint64(m_blocks.size() - 1) << 32) | quint64(block.size());
+    const quint64 at =
+        ((m_firstblock + quint64(m_blocks.size() - 1)) << 32) | quint64(block.size());
     if (wide) {
         const auto* data = reinterpret_cast<const char*>(text.utf16());
         block.insert(block.end(), data, data + bytes);
@@ -42,7 +43,7 @@ quint64 TextStore::add(QStringView text, bool& wide) {
 }
 
 QString TextStore::text(quint64 at, bool wide, qsizetype offset, qsizetype length) const {
-    const std::vector<char>& block = m_blocks[std::size_t(at >> 32)];
+    const std::vector<char>& block = m_blocks[std::size_t((at >> 32) - m_firstblock)];
     const std::size_t start = std::size_t(at & 0xFFFFFFFFu);
     if (!wide) return QString::fromLatin1(block.data() + start + std::size_t(offset), length);
     QString text(length, Qt::Uninitialized);
@@ -51,12 +52,22 @@ QString TextStore::text(quint64 at, bool wide, qsizetype offset, qsizetype lengt
     return text;
 }
 
+void TextStore::dropbefore(quint64 at) {
+    const quint64 first = at >> 32;
+    while (m_firstblock < first && !m_blocks.empty()) {
+        m_blocks.pop_front();
+        ++m_firstblock;
+    }
+}
+
 void TextStore::clear() {
     m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_firstblock = 0;
 }
 
 std::size_t TextStore::memoryUsed() const {
-    std::size_t used = m_blocks.capacity() * sizeof(std::vector<char>);
+    std::size_t used = m_blocks.size() * sizeof(std::vector<char>);
     for (const auto& block : m_blocks)
         used += block.capacity();
     return used;
@@ -96,7 +107,7 @@ qsizetype ChatTextModel::addline(int style, QStringView text) {
     if (m_parsed.empty()) return -1;
     ChatLine line;
     line.text = m_text.add(text.first(m_parsed.back().offset + m_parsed.back().length), line.wide);
-    line.firstrun = quint32(m_runs.size());
+    line.firstrun = quint32(m_runbase + qint64(m_runs.size()));
     line.height = quint16(qBound(0, lineheight(style), 0xFFFF));
     line.style = quint8(qBound(0, style, 255));
     for (const ParsedRun& parsed : m_parsed) {
@@ -107,14 +118,53 @@ qsizetype ChatTextModel::addline(int style, QStringView text) {
         word.width = quint16(qMin(parsed.width, 0xFFFF));
         m_runs.push_back(word);
     }
-    m_runs[line.firstrun].lengthbits |= tword::LineStartBit;
+    m_runs[m_runs.size() - m_parsed.size()].lengthbits |= tword::LineStartBit;
     m_lines.push_back(line);
-    const qsizetype firstrow = rowcount();
+    qsizetype firstrow = rowcount();
     placeline(linecount() - 1);
+    if (m_maxlines > 0 && linecount() > m_maxlines) {
+        const qsizetype before = rowcount();
+        dropfront(linecount() - m_maxlines);
+        firstrow -= before - rowcount();
+    }
     return firstrow;
 }
 
+void ChatTextModel::setmaxlines(qsizetype maxlines) {
+    m_maxlines = qMax<qsizetype>(maxlines, 0);
+    if (m_maxlines > 0 && linecount() > m_maxlines) dropfront(linecount() - m_maxlines);
+}
+
+void ChatTextModel::dropfront(qsizetype lines) {
+    if (lines <= 0) return;
+    if (lines >= linecount()) {
+        // Nothing is left: as a clear, but the counters run on.
+        const qint64 runs = runcount(), rows = rowcount();
+        m_runs.clear();
+        m_lines.clear();
+        m_rows.clear();
+        m_text.clear();
+        m_runbase += runs;
+        m_linebase += lines;
+        m_rowsdropped += rows;
+        m_ybase = m_y + m_height;
+        return;
+    }
+    const ChatLine first = line(lines);
+    const qsizetype row = rowofrun(first.firstrun);
+    m_ybase += this->row(row).y;
+    m_text.dropbefore(first.text);
+    m_runs.drop_front(std::size_t(first.firstrun));
+    m_rows.drop_front(std::size_t(row));
+    m_lines.drop_front(std::size_t(lines));
+    m_runbase += first.firstrun;
+    m_linebase += lines;
+    m_rowsdropped += row;
+}
+
 void ChatTextModel::clear() {
+    ++m_clears;
+    m_runbase = m_linebase = m_ybase = 0;
     m_runs.clear();
     m_lines.clear();
     m_rows.clear();
@@ -131,6 +181,7 @@ void ChatTextModel::placefrom(qsizetype first) {
         m_rows.clear();
         m_x = m_margins.left;
         m_y = 0;
+        m_ybase = 0;
         m_height = 0;
     }
     for (qsizetype index = first; index < linecount(); ++index)
@@ -138,7 +189,7 @@ void ChatTextModel::placefrom(qsizetype first) {
 }
 
 void ChatTextModel::placeline(qsizetype index) {
-    const ChatLine& chatline = line(index);
+    const ChatLine chatline = line(index);
     const qsizetype end =
         index + 1 < linecount() ? qsizetype(line(index + 1).firstrun) : runcount();
     for (qsizetype i = chatline.firstrun; i < end; ++i) {
@@ -147,7 +198,7 @@ void ChatTextModel::placeline(qsizetype index) {
         if (newrow) {
             m_x = m_margins.left + (i == qsizetype(chatline.firstrun) ? 0 : WrapIndent);
             m_y += m_height;
-            m_rows.push_back(ChatRow{quint32(i), quint32(index), m_y});
+            m_rows.push_back(ChatRow{quint32(m_runbase + i), quint32(m_linebase + index), m_y});
         }
         word.x = clampx(m_x);
         m_x += word.width;
@@ -160,7 +211,7 @@ QString ChatTextModel::runtext(qsizetype index) const {
 }
 
 QString ChatTextModel::runtext(qsizetype index, qsizetype lineindex) const {
-    const ChatLine& chatline = line(lineindex);
+    const ChatLine& chatline = m_lines[std::size_t(lineindex)];
     const tword& word = run(index);
     return m_text.text(chatline.text, chatline.wide, word.offset, word.length());
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 
 namespace zephlin {
 
@@ -32,13 +33,14 @@ static_assert(sizeof(tword) == 12);
 // One line handed to addline.
 struct ChatLine {
     quint64 text = 0;     // where its text is kept
-    quint32 firstrun = 0; // index of its first run
+    quint32 firstrun = 0; // index of its first run (stored counting dropped runs)
     quint16 height = 0;   // line height of its style when it was added
     quint8 style = 0;
     bool wide = false; // kept as UTF-16 rather than Latin-1
 };
 
-// One display row: where it starts and its top edge.
+// One display row: where it starts and its top edge (stored counting
+// dropped lines and runs; the model hands them out counted from its first).
 struct ChatRow {
     quint32 firstrun = 0;
     quint32 line = 0;
@@ -66,12 +68,15 @@ class TextStore {
 public:
     quint64 add(QStringView text, bool& wide);
     QString text(quint64 at, bool wide, qsizetype offset, qsizetype length) const;
+    // Frees the blocks wholly before the text at `at`.
+    void dropbefore(quint64 at);
     void clear();
     std::size_t memoryUsed() const;
 
 private:
     static constexpr qsizetype BlockBytes = 256 * 1024;
-    std::vector<std::vector<char>> m_blocks;
+    std::deque<std::vector<char>> m_blocks;
+    quint64 m_firstblock = 0; // number of the first kept block
 };
 
 // The text of one chat view: its runs, laid out in rows inside margins.
@@ -94,9 +99,21 @@ public:
     int textheight() const { return m_margins.bottom - m_margins.top; }
 
     // Parses, appends and places one line. Returns the index of its first row,
-    // or -1 for a line without runs.
+    // or -1 for a line without runs. Past `maxlines` the oldest line goes.
     qsizetype addline(int style, QStringView text);
     void clear();
+
+    // Lines kept at most; 0 keeps every line.
+    void setmaxlines(qsizetype maxlines);
+    qsizetype maxlines() const { return m_maxlines; }
+    // Drops the oldest lines, their rows and runs; indexes of what is kept
+    // move down by what went.
+    void dropfront(qsizetype lines);
+    // Counters a view compares with what it saw, to catch up with changes
+    // made behind its back.
+    qint64 droppedruns() const { return m_runbase; }
+    qint64 droppedrows() const { return m_rowsdropped; }
+    quint64 clearcount() const { return m_clears; }
 
     qsizetype runcount() const { return qsizetype(m_runs.size()); }
     const tword& run(qsizetype index) const { return m_runs[std::size_t(index)]; }
@@ -105,14 +122,27 @@ public:
     QString runtext(qsizetype index) const;
     QString runtext(qsizetype index, qsizetype line) const;
     qsizetype linecount() const { return qsizetype(m_lines.size()); }
-    const ChatLine& line(qsizetype index) const { return m_lines[std::size_t(index)]; }
+    ChatLine line(qsizetype index) const {
+        ChatLine kept = m_lines[std::size_t(index)];
+        kept.firstrun -= quint32(m_runbase);
+        return kept;
+    }
     qsizetype lineofrun(qsizetype run) const;
 
     qsizetype rowcount() const { return qsizetype(m_rows.size()); }
     qsizetype lastrow() const { return rowcount() - 1; }
-    const ChatRow& row(qsizetype index) const { return m_rows[std::size_t(index)]; }
+    ChatRow row(qsizetype index) const {
+        ChatRow kept = m_rows[std::size_t(index)];
+        kept.firstrun -= quint32(m_runbase);
+        kept.line -= quint32(m_linebase);
+        kept.y -= m_ybase;
+        return kept;
+    }
     qsizetype rowend(qsizetype row) const;
-    int rowheight(qsizetype row) const { return line(this->row(row).line).height; }
+    int rowheight(qsizetype row) const {
+        return m_lines[std::size_t(quint32(m_rows[std::size_t(row)].line - quint32(m_linebase)))]
+            .height;
+    }
     qsizetype rowofrun(qsizetype run) const;
     // The first row whose bottom lies below `y`, counted from row 0's top.
     qsizetype rowaty(qint64 y) const;
@@ -146,6 +176,13 @@ private:
     int m_x = 0;
     qint64 m_y = 0;
     int m_height = 0;
+    // What went from the front: stored indexes count from these.
+    qint64 m_runbase = 0;
+    qint64 m_linebase = 0;
+    qint64 m_ybase = 0;
+    qint64 m_rowsdropped = 0;
+    qsizetype m_maxlines = 0;
+    quint64 m_clears = 0;
 };
 
 } // namespace zephlin

@@ -165,6 +165,12 @@ void loadSettings(const IniFile& ini, Settings& settings) {
     settings.sendQueue.sendburst = std::clamp(ini.intValue(Misc, QStringLiteral("sendburst"), 5), 1, 1000);
     settings.sendQueue.sendinterval =
         std::clamp(ini.intValue(Misc, QStringLiteral("sendinterval"), 2000), 0, 60000);
+    settings.chats.maxlines = std::max(ini.intValue(Misc, QStringLiteral("maxlines"), 0), 0);
+    settings.browser.browseroverride = onlyOneIsOn(ini, Misc, QStringLiteral("browseroverride"));
+    settings.browser.browserpath =
+        settings.browser.browseroverride
+            ? ini.value(Misc, QStringLiteral("browserpath"), QStringLiteral("0")).trimmed()
+            : QString();
 }
 
 void saveSettings(IniFile& ini, const Settings& settings) {
@@ -175,6 +181,8 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     ini.setValue(Misc, QStringLiteral("winwidth"), window.winwidth);
     ini.setValue(Misc, QStringLiteral("winheight"), window.winheight);
     ini.setValue(Servers, QStringLiteral("serverlistbookmark"), settings.serverlistbookmark);
+    ini.setValue(Misc, QStringLiteral("browseroverride"), flag(settings.browser.browseroverride));
+    ini.setValue(Misc, QStringLiteral("browserpath"), settings.browser.browserpath.trimmed());
 
     const UserSettings& user = settings.user;
     ini.setValue(User, QStringLiteral("nicks"), storeNicknames(user.nicks));
@@ -183,6 +191,7 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     ini.setValue(Misc, QStringLiteral("ignoretraffic"), flag(settings.chats.ignoretraffic));
     ini.setValue(Misc, QStringLiteral("sendburst"), settings.sendQueue.sendburst);
     ini.setValue(Misc, QStringLiteral("sendinterval"), settings.sendQueue.sendinterval);
+    ini.setValue(Misc, QStringLiteral("maxlines"), settings.chats.maxlines);
     ini.setValue(User, QStringLiteral("name"), user.name.trimmed());
     ini.setValue(User, QStringLiteral("email"), user.email.trimmed());
     ini.setValue(User, QStringLiteral("identd"), user.identd.trimmed());

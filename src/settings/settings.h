@@ -50,6 +50,7 @@ struct WindowSettings {
 struct ChatSwitches {
     bool autolog = false;       // ToolButton7 "Auto-Log all Chats"
     bool ignoretraffic = false; // ToolButton4 "Hide All Channel Joins/Parts/Quits"
+    int maxlines = 0;           // lines a chat keeps at most; 0 keeps every line
 };
 
 // MISC sendburst and sendinterval: lines that go out at once, then one a
@@ -78,6 +79,12 @@ struct NotifySettings {
     QString notifylimit = QStringLiteral("11111111");
 };
 
+// MISC: the program that opens web links instead of the desktop's default.
+struct BrowserSettings {
+    bool browseroverride = false; // RadioButton9 "Use this Instead..."
+    QString browserpath;          // Edit21, read only with browseroverride
+};
+
 // The settings model: controls edit it, the core reads it.
 struct Settings {
     UserSettings user;
@@ -86,6 +93,7 @@ struct Settings {
     ChatSwitches chats;
     SendQueueSettings sendQueue;
     SoundSettings sound;
+    BrowserSettings browser;
     NotifySettings notify;
     QStringList aliases;      // aliaslist, one alias a line
     QStringList favchannels;  // "#name" or "#name  -  description"

@@ -72,6 +72,9 @@ MainWindow::MainWindow(Settings& settings, ServerList& servers, QWidget* parent)
     m_statuslist = new QComboBox(central);
     m_statuslist->setObjectName(QStringLiteral("statuslist"));
     m_statuslist->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_statuslist->setMaxVisibleItems(StatusRowsShown);
+    // Styles that drop the list over the box ignore the row count otherwise.
+    m_statuslist->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     m_panel6 = new QLabel(central);
     m_panel6->setObjectName(QStringLiteral("Panel6"));
     statusRow->addWidget(buildChatSwitches(central));

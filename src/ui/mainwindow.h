@@ -27,6 +27,8 @@ class MainWindow : public QMainWindow, public FrontEnd {
     Q_OBJECT
 public:
     static const QStringList HeaderRows;
+    // Rows of the status list shown when it drops down.
+    static constexpr int StatusRowsShown = 20;
 
     MainWindow(Settings& settings, ServerList& servers, QWidget* parent = nullptr);
     void attach(ServerConnection* connection);

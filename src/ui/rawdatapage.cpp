@@ -1,11 +1,12 @@
 #include "ui/rawdatapage.h"
 
+#include "ui/chattext/tchattext.h"
+
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +19,23 @@ QToolButton* toggle(const QString& name, const QString& caption, QWidget* parent
     button->setText(caption);
     button->setCheckable(true);
     return button;
+}
+
+// Received lines regular, sent lines bold, in the program's font.
+ChatLook rawlook() {
+    ChatLook look;
+    const LineStyle plain{QApplication::font().family(), 9, qRgb(0, 0, 0)};
+    look.styles = {plain, plain, plain};
+    look.styles[StyleYou].bold = true;
+    return look;
+}
+
+// Control bytes are shown as their pictures, not taken as text codes.
+QString visible(const QString& text) {
+    QString shown = text;
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20) c = QChar(0x2400 + c.unicode());
+    return shown;
 }
 } // namespace
 
@@ -36,11 +54,11 @@ RawDataPage::RawDataPage(QWidget* parent) : QWidget(parent) {
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    m_rawtext = new QTextEdit(this);
+    // The chat text view keeps the cost of a line flat however many are kept.
+    m_rawtext = new Tchattext(this);
     m_rawtext->setObjectName(QStringLiteral("rawtext"));
-    m_rawtext->setReadOnly(true);
-    m_rawtext->setLineWrapMode(QTextEdit::WidgetWidth);
-    m_rawtext->document()->setMaximumBlockCount(20000);
+    m_rawtext->applylook(rawlook());
+    m_rawtext->setmaxlines(LinesKept);
     layout->addWidget(m_rawtext, 1);
 
     m_rawinput = new QLineEdit(this);
@@ -50,7 +68,7 @@ RawDataPage::RawDataPage(QWidget* parent) : QWidget(parent) {
     m_rawinput->installEventFilter(this);
     layout->addWidget(m_rawinput);
 
-    connect(clear, &QToolButton::clicked, m_rawtext, &QTextEdit::clear);
+    connect(clear, &QToolButton::clicked, m_rawtext, &Tchattext::clear);
     connect(m_show, &QToolButton::toggled, this, [this](bool on) {
         if (m_facility)
             m_facility->setShown(on);
@@ -76,18 +94,8 @@ void RawDataPage::attach(RawDataFacility* facility) {
 void RawDataPage::setInputEnabled(bool enabled) { m_rawinput->setEnabled(enabled); }
 
 void RawDataPage::appendRawLine(const QString& text, bool bold) {
-    QScrollBar* bar = m_rawtext->verticalScrollBar();
-    // A reader who scrolled back keeps their place.
-    const bool follow = bar->maximum() - bar->value() <= m_rawtext->viewport()->height();
-    const int kept = bar->value();
-    QTextCursor cursor(m_rawtext->document());
-    cursor.movePosition(QTextCursor::End);
-    QTextCharFormat format;
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    if (!m_rawtext->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(text, format);
-    bar->setValue(follow ? bar->maximum() : kept);
+    // A reader who scrolled back keeps their place; the view follows otherwise.
+    m_rawtext->addline(bold ? StyleYou : StyleOther, visible(text));
 }
 
 void RawDataPage::clearRawText() { m_rawtext->clear(); }

@@ -12,9 +12,11 @@
 #include "ui/chats/tpickerpanel.h"
 #include "ui/chats/ttextentry.h"
 #include "ui/chattext/tchattext.h"
+#include "ui/connectionpage.h"
 #include "ui/mainwindow.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -34,6 +36,10 @@ private slots:
     void ctrlClickLeaves();
     void topicBarShowsPlainTopic();
     void linesCostOnePaintAndHiddenChatsNone();
+    void everyClearResetsTheViewAtOnce_data();
+    void everyClearResetsTheViewAtOnce();
+    void scrollbackLimitsEveryChat();
+    void disconnectWithAHeaderTiledShowsSettings();
 };
 
 namespace {
@@ -354,6 +360,82 @@ void TestUiChats::linesCostOnePaintAndHiddenChatsNone() {
     text->refresh();
     QCOMPARE(text->visible().lastrun, text->model().runcount() - 1);
     QVERIFY(text->plaintext().endsWith(QStringLiteral("hidden 1999")));
+}
+
+void TestUiChats::everyClearResetsTheViewAtOnce_data() {
+    QTest::addColumn<bool>("corner");
+    QTest::newRow("clear command") << false;
+    QTest::newRow("right-click corner") << true;
+}
+
+// Cleared while scrolled back, before the repaint timer fires: a mouse move
+// and a paint at once read nothing of the old text, and new lines are followed.
+void TestUiChats::everyClearResetsTheViewAtOnce() {
+    QFETCH(bool, corner);
+    Window w;
+    Tpickeritem* one = w.chats.findchannel("#one");
+    w.click(one);
+    for (int i = 0; i < 500; ++i)
+        w.chats.writeChatLine(one, QStringLiteral("<alice> #two line %1").arg(i), 1);
+    Tchattext* view = w.page(one)->chattext();
+    QTRY_COMPARE(view->visible().lastrun, one->chattext->runcount() - 1);
+    view->scrollbar()->setValue(view->scrollbar()->maximum() - 20);
+    QVERIFY(!view->following());
+    const QPoint over(view->width() / 3, view->height() - 30);
+    QTest::mouseMove(view, over);
+
+    if (corner) {
+        const QRect area = view->clearcorner();
+        QVERIFY(area.right() < view->scrollbar()->x());
+        QTest::mouseClick(view, Qt::RightButton, {}, area.center());
+    } else {
+        w.chats.clearChat(one);
+    }
+    QCOMPARE(one->chattext->runcount(), 0);
+    QVERIFY(view->visible().empty());
+    QVERIFY(view->following());
+    QTest::mouseMove(view, over + QPoint(5, 0));
+    view->repaint();
+    QVERIFY(!view->link().islink());
+
+    for (int i = 0; i < 500; ++i)
+        w.chats.writeChatLine(one, QStringLiteral("<alice> again %1").arg(i), 1);
+    QTRY_COMPARE(view->visible().lastrun, one->chattext->runcount() - 1);
+    QVERIFY(view->following());
+    QVERIFY(view->plaintext().startsWith(QStringLiteral("<alice> again 0")));
+}
+
+void TestUiChats::scrollbackLimitsEveryChat() {
+    Window w;
+    w.settings.chats.maxlines = 50;
+    w.chats.openchannel(QStringLiteral("#four"));
+    Tpickeritem* four = w.chats.findchannel("#four");
+    for (int i = 0; i < 120; ++i)
+        w.chats.writeChatLine(four, QStringLiteral("line %1").arg(i), 1);
+    QCOMPARE(four->chattext->linecount(), 50);
+    QCOMPARE(four->chattext->runtext(0), QStringLiteral("line "));
+    QCOMPARE(four->chattext->runtext(1), QStringLiteral("70"));
+    w.click(four);
+    Tchattext* view = w.page(four)->chattext();
+    view->refresh();
+    QVERIFY(view->plaintext().startsWith(QStringLiteral("line 70\nline 71")));
+}
+
+void TestUiChats::disconnectWithAHeaderTiledShowsSettings() {
+    Window w;
+    Tpickeritem* settingsRow = w.chats.row(0);
+    Tpickeritem* one = w.chats.findchannel("#one");
+    w.click(settingsRow);
+    w.click(one, Qt::RightButton);
+    QCOMPARE(w.chats.tiles(), (std::vector<Tpickeritem*>{settingsRow, one}));
+    QVERIFY(w.window.connectionPage()->isVisible());
+
+    w.chats.removeAllChats();
+    QVERIFY(w.window.connectionPage()->isVisible());
+    QWidget* area = w.window.findChild<QWidget*>(QStringLiteral("masterpanel"));
+    QCOMPARE(w.window.connectionPage()->geometry(), area->rect());
+    QCOMPARE(w.chats.selected(), settingsRow);
+    QVERIFY(w.chats.tiles().empty());
 }
 
 QTEST_MAIN(TestUiChats)

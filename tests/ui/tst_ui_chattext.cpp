@@ -24,6 +24,8 @@ private slots:
     void viewsAModelKeptElsewhere();
     void resizeKeepsTheLastVisibleRun();
     void rightClickInTheCornerClears();
+    void clearedBehindItsBackAtOnce();
+    void scrollbackKeepsTheReadersText();
     void dragSelectsAndCopies();
     void linkClicks_data();
     void linkClicks();
@@ -39,7 +41,6 @@ private slots:
 namespace {
 struct RecordingActions : ChatTextActions {
     QStringList calls;
-    bool answer = true;
     void joinChannel(const QString& channel) override { calls << "join " + channel; }
     void openWebLink(const QString& address) override { calls << "web " + address; }
     void requestSound(const void*, const QString& nick, const QString& file) override {
@@ -47,11 +48,7 @@ struct RecordingActions : ChatTextActions {
     }
     QString ownNick() const override { return QStringLiteral("Me"); }
     void openPrivateChat(const QString& nick) override { calls << "private " + nick; }
-    bool askYesNo(const QString& question) override {
-        calls << "ask " + question;
-        return answer;
-    }
-    void startDccChat(const QString& nick) override { calls << "dcc " + nick; }
+    void askDccChat(const QString& nick) override { calls << "ask dcc " + nick; }
 };
 
 struct PaintCounter : QObject {
@@ -202,13 +199,81 @@ void TestUiChatText::rightClickInTheCornerClears() {
     Tchattext& view = fixture.view;
     addlines(view, 300);
     view.refresh();
-    // Outside the corner nothing happens.
-    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(view.width() - 40, view.height() - 5));
+    // The corner is measured from the text area, left of the scroll bar.
+    QVERIFY(!view.scrollbar()->isHidden());
+    const int textright = view.width() - Tchattext::ScrollBarWidth;
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(textright - 40, view.height() - 5));
     QVERIFY(view.model().runcount() > 0);
-    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(view.width() - 20, view.height() - 5));
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(textright - 5, view.height() - 20));
+    QVERIFY(view.model().runcount() > 0);
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(textright - 25, view.height() - 5));
     QCOMPARE(view.model().runcount(), 0);
     QVERIFY(view.scrollbar()->isHidden());
     QCOMPARE(view.model().margins().right, 597);
+}
+
+// The text goes while the view still holds its old range: the next mouse
+// move and paint must not read it, and new lines are followed again.
+void TestUiChatText::clearedBehindItsBackAtOnce() {
+    ChatTextModel model;
+    Tchattext view(model);
+    view.resize(600, 400);
+    view.applylook(plainlook());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (int i = 0; i < 400; ++i)
+        model.addline(StyleOther, QStringLiteral("<Bob> line %1 of #chat").arg(i));
+    view.linesadded();
+    view.refresh();
+    view.scrollbar()->setValue(view.scrollbar()->maximum() - 30);
+    QVERIFY(!view.following());
+    const QPoint over = centre(view, view.visible().lastrun);
+
+    model.clear();
+    QTest::mouseMove(&view, over);
+    view.repaint();
+    QVERIFY(!view.link().islink());
+    QVERIFY(view.visible().empty());
+    QVERIFY(view.following());
+
+    for (int i = 0; i < 300; ++i)
+        model.addline(StyleOther, QStringLiteral("after %1").arg(i));
+    view.linesadded();
+    view.refresh();
+    QVERIFY(view.following());
+    QCOMPARE(view.visible().lastrun, model.runcount() - 1);
+    QCOMPARE(view.scrollbar()->value(), view.scrollbar()->maximum());
+}
+
+// Past the line limit the oldest lines go; a reader scrolled back keeps the
+// same text in view, a following view keeps the newest.
+void TestUiChatText::scrollbackKeepsTheReadersText() {
+    View fixture;
+    Tchattext& view = fixture.view;
+    view.setmaxlines(100);
+    addlines(view, 300);
+    view.refresh();
+    QCOMPARE(view.model().linecount(), 100);
+    QVERIFY(view.plaintext().startsWith(QStringLiteral("line 200 of the chat")));
+    view.scrollbar()->setValue(70);
+    const QString top = view.model().runtext(view.visible().firstrun) +
+                        view.model().runtext(view.visible().firstrun + 1);
+    QCOMPARE(top, QStringLiteral("line 270 "));
+    addlines(view, 20, QStringLiteral("more"));
+    QTest::mouseMove(&view, QPoint(100, 100));
+    view.repaint();
+    QCOMPARE(view.model().runtext(view.visible().firstrun) +
+                 view.model().runtext(view.visible().firstrun + 1),
+             top);
+    QCOMPARE(view.scrollbar()->value(), 50);
+    QVERIFY(!view.following());
+
+    view.scrollbar()->setValue(view.scrollbar()->maximum());
+    addlines(view, 500, QStringLiteral("newest"));
+    view.refresh();
+    QCOMPARE(view.model().linecount(), 100);
+    QVERIFY(view.following());
+    QCOMPARE(view.visible().lastrun, view.model().runcount() - 1);
 }
 
 void TestUiChatText::dragSelectsAndCopies() {
@@ -244,10 +309,8 @@ void TestUiChatText::linkClicks_data() {
                            << "tune" << false << QStringList{"sound Bob tune.mid"};
     QTest::newRow("private chat") << "<Bob> hi"
                                   << "<Bob>" << false << QStringList{"private Bob"};
-    QTest::newRow("dcc chat asks first")
-        << "<Bob> hi"
-        << "<Bob>" << true
-        << QStringList{"ask Are you sure you want to Start a DCC Chat with Bob?", "dcc Bob"};
+    QTest::newRow("dcc chat asks first") << "<Bob> hi"
+                                         << "<Bob>" << true << QStringList{"ask dcc Bob"};
     QTest::newRow("own nick") << "<me> hi"
                               << "<me>" << false << QStringList{};
 }

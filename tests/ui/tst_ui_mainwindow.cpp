@@ -10,6 +10,7 @@
 #include "ui/connectionpage.h"
 #include "ui/mainwindow.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -29,6 +30,7 @@ class TestUiMainWindow : public QObject {
 private slots:
     void headerRowsShowTheirPages();
     void statusListKeepsEveryText();
+    void statusListDropsDownTwentyRows();
     void controlsEditTheSettingsModel();
     void connectButtonLogsInToTheSelectedServer();
     void chatSwitchesStartFromTheSettings_data();
@@ -86,6 +88,25 @@ void TestUiMainWindow::statusListKeepsEveryText() {
     QCOMPARE(statuslist->currentText(), QStringLiteral("Disconnected."));
     window.showNicknamePanel(QStringLiteral("Your Nickname is: zeph"));
     QCOMPARE(child<QLabel>(&window, "Panel6")->text(), QStringLiteral("Your Nickname is: zeph"));
+}
+
+void TestUiMainWindow::statusListDropsDownTwentyRows() {
+    Settings settings;
+    ServerList servers;
+    MainWindow window(settings, servers);
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 50; ++i)
+        window.setStatus(QStringLiteral("status %1").arg(i));
+    auto* statuslist = child<QComboBox>(&window, "statuslist");
+    statuslist->showPopup();
+    QAbstractItemView* rows = statuslist->view();
+    QTRY_VERIFY(rows->isVisible());
+    const int rowheight = rows->sizeHintForRow(0);
+    QVERIFY(rowheight > 0);
+    QCOMPARE(rows->viewport()->height() / rowheight, 20);
+    statuslist->hidePopup();
 }
 
 void TestUiMainWindow::controlsEditTheSettingsModel() {

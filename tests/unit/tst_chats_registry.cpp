@@ -11,13 +11,14 @@ using namespace zephlin;
 
 namespace {
 struct RecordingPages : ChatPages {
-    QStringList created, destroyed, focused;
+    QStringList created, destroyed, focused, cleared;
     int pickerChanges = 0;
     int pageChanges = 0;
     int lineBatches = 0;
     void createPage(Tpickeritem& chat) override { created << chat.caption; }
     void destroyPage(Tpickeritem& chat) override { destroyed << chat.caption; }
     void linesAdded(Tpickeritem&) override { ++lineBatches; }
+    void chatCleared(Tpickeritem& chat) override { cleared << chat.caption; }
     void pickerChanged() override { ++pickerChanges; }
     void pagesChanged() override { ++pageChanges; }
     void focusEntry(Tpickeritem& chat) override { focused << chat.caption; }
@@ -80,6 +81,7 @@ private slots:
     void tileLayoutFillsLeftThenRight();
     void disconnectLeavesTheHeaders();
     void ctrlClickLeavesOrCloses();
+    void clearEmptiesAndTellsThePage();
     void enterKeepsHistoryAndConverts();
 };
 
@@ -359,6 +361,21 @@ void TestChatRegistry::disconnectLeavesTheHeaders() {
     QCOMPARE(f.logLines("#a.txt").at(3).left(15), QStringLiteral("Log Terminated."));
     f.chats.closeallchats();
     QCOMPARE(f.chats.rowCount(), 0);
+}
+
+void TestChatRegistry::clearEmptiesAndTellsThePage() {
+    RegistryFixture f;
+    f.switches.maxlines = 3;
+    f.chats.openchannel("#a");
+    Tpickeritem* chat = f.chats.findchannel("#a");
+    for (int i = 0; i < 5; ++i)
+        f.chats.writeChatLine(chat, QStringLiteral("line %1").arg(i), 1);
+    QCOMPARE(chat->chattext->linecount(), 3);
+    const int batches = f.pages.lineBatches;
+    f.chats.clearChat(chat);
+    QCOMPARE(chat->chattext->runcount(), 0);
+    QCOMPARE(f.pages.cleared, QStringList{"#a"});
+    QCOMPARE(f.pages.lineBatches, batches);
 }
 
 void TestChatRegistry::ctrlClickLeavesOrCloses() {

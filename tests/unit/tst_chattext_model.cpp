@@ -27,6 +27,9 @@ private slots:
     void selection_data();
     void selection();
     void hostileLinesKeepTheModelSound();
+    void scrollbackKeepsTheNewestLines_data();
+    void scrollbackKeepsTheNewestLines();
+    void scrollbackGivesMemoryBack();
 };
 
 namespace {
@@ -484,6 +487,107 @@ void TestChatTextModel::hostileLinesKeepTheModelSound() {
         const qsizetype b = random.bounded(int(model.runcount()));
         if (qAbs(a - b) < 50) selectedtext(model, a, point.x(), b, point.y());
     }
+}
+
+namespace {
+// Lines of several runs, some wrapping in a 300-pixel view, some wide.
+QStringList scrollbacklines(int count) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        QString line = QStringLiteral("<nick%1> line %1 says").arg(i);
+        for (int w = 0; w < i % 13; ++w)
+            line += QStringLiteral(" word%1").arg(w);
+        if (i % 7 == 0) line += QStringLiteral(" \u00e9t\u00e9 \u263a");
+        lines << line;
+    }
+    return lines;
+}
+
+// Everything the view reads of a model, row by row.
+QStringList layoutof(const ChatTextModel& model) {
+    QStringList out;
+    for (qsizetype r = 0; r < model.rowcount(); ++r) {
+        QString row = QStringLiteral("%1 line %2 y %3 h %4:")
+                          .arg(r)
+                          .arg(model.row(r).line)
+                          .arg(model.row(r).y)
+                          .arg(model.rowheight(r));
+        for (qsizetype i = model.row(r).firstrun; i < model.rowend(r); ++i)
+            row += QStringLiteral(" %1@%2%3")
+                       .arg(model.runtext(i))
+                       .arg(model.run(i).x)
+                       .arg(model.run(i).linestart() ? QStringLiteral("*") : QString());
+        out << row;
+    }
+    for (qsizetype l = 0; l < model.linecount(); ++l)
+        out << QStringLiteral("line %1 from run %2").arg(l).arg(model.line(l).firstrun);
+    return out;
+}
+} // namespace
+
+void TestChatTextModel::scrollbackKeepsTheNewestLines_data() {
+    QTest::addColumn<int>("maxlines");
+    QTest::addColumn<int>("added");
+    QTest::newRow("one line") << 1 << 5;
+    QTest::newRow("under the limit") << 50 << 30;
+    QTest::newRow("across run blocks") << 300 << 2500;
+    QTest::newRow("limit set afterwards") << -40 << 200;
+}
+
+// The kept lines lie out exactly as in a model that only ever had them.
+void TestChatTextModel::scrollbackKeepsTheNewestLines() {
+    QFETCH(int, maxlines);
+    QFETCH(int, added);
+    const QStringList lines = scrollbacklines(added);
+    ChatTextModel model;
+    model.setviewsize({300, 200}, false);
+    if (maxlines > 0) model.setmaxlines(maxlines);
+    for (int i = 0; i < added; ++i)
+        model.addline(1 + i % 2, lines[i]);
+    if (maxlines < 0) model.setmaxlines(-maxlines);
+    const int kept = qMin(qAbs(maxlines), added);
+    ChatTextModel fresh;
+    fresh.setviewsize({300, 200}, false);
+    for (int i = added - kept; i < added; ++i)
+        fresh.addline(1 + i % 2, lines[i]);
+    QCOMPARE(model.linecount(), kept);
+    QCOMPARE(layoutof(model), layoutof(fresh));
+    QCOMPARE(model.runcount(), fresh.runcount());
+    QCOMPARE(model.droppedrows() + model.rowcount(), [&] {
+        ChatTextModel all;
+        all.setviewsize({300, 200}, false);
+        for (int i = 0; i < added; ++i)
+            all.addline(1 + i % 2, lines[i]);
+        return all.rowcount();
+    }());
+    // Placing everything again after a resize starts from the kept lines.
+    model.setviewsize({250, 200}, false);
+    fresh.setviewsize({250, 200}, false);
+    QCOMPARE(layoutof(model), layoutof(fresh));
+    model.addline(1, QStringLiteral("one more"));
+    fresh.addline(1, QStringLiteral("one more"));
+    if (model.linecount() < fresh.linecount()) fresh.setmaxlines(model.linecount());
+    QCOMPARE(layoutof(model), layoutof(fresh));
+}
+
+void TestChatTextModel::scrollbackGivesMemoryBack() {
+    const QStringList lines = scrollbacklines(20000);
+    ChatTextModel kept, all;
+    kept.setmaxlines(100);
+    std::size_t early = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        kept.addline(1, lines[i]);
+        all.addline(1, lines[i]);
+        if (i == 5000) early = kept.memoryUsed();
+    }
+    QCOMPARE(kept.linecount(), 100);
+    // Whole blocks go back: what is held stays where it was early on, give
+    // or take the one text block the kept lines may straddle.
+    QVERIFY2(kept.memoryUsed() <= early + 256 * 1024,
+             qPrintable(QStringLiteral("%1 after %2").arg(kept.memoryUsed()).arg(early)));
+    QVERIFY2(kept.memoryUsed() * 3 < all.memoryUsed(),
+             qPrintable(QStringLiteral("%1 of %2").arg(kept.memoryUsed()).arg(all.memoryUsed())));
+    QVERIFY(kept.runtext(0).startsWith(QStringLiteral("<nick19900>")));
 }
 
 QTEST_MAIN(TestChatTextModel)

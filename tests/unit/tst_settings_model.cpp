@@ -50,6 +50,8 @@ private slots:
     void displayThemeUses();
     void numbers_data();
     void numbers();
+    void miscScrollbackAndBrowser_data();
+    void miscScrollbackAndBrowser();
 
     void recentAddSameServerTwice();
     void recentKeepsTen();
@@ -108,8 +110,9 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
     saveSettings(ini, Settings());
     QCOMPARE(ini.toText(),
              QStringLiteral("[MISC]\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\nwinwidth=100\r\n"
-                            "winheight=100\r\nautolog=0\r\nignoretraffic=0\r\nsendburst=5\r\n"
-                            "sendinterval=2000\r\n[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
+                            "winheight=100\r\nbrowseroverride=0\r\nbrowserpath=\r\nautolog=0\r\n"
+                            "ignoretraffic=0\r\nsendburst=5\r\nsendinterval=2000\r\nmaxlines=0\r\n"
+                            "[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
                             "nicks=\r\nlastnick=Yournick\r\nname=\r\nemail=\r\nidentd=\r\n"
                             "[DISPLAY]\r\nrecent=0\r\nlasttheme=-1\r\n[MESSAGES]\r\nquit=\r\n"
                             "leave=\r\ntime=\r\nversion=\r\nping=\r\naway=\r\nxquit=0\r\nxleave=0\r\n"
@@ -262,6 +265,37 @@ void TestSettingsModel::displayThemeUses() {
     loadSettings(parsed(ini.toText()), back);
     QCOMPARE(back.display.themeuses, uses);
     QCOMPARE(back.display.recent, recent);
+}
+
+void TestSettingsModel::miscScrollbackAndBrowser_data() {
+    QTest::addColumn<QString>("misc");
+    QTest::addColumn<int>("maxlines");
+    QTest::addColumn<bool>("browseroverride");
+    QTest::addColumn<QString>("browserpath");
+    QTest::newRow("missing") << "" << 0 << false << "";
+    QTest::newRow("set") << "maxlines=5000\nbrowseroverride=1\nbrowserpath= /opt/web \n" << 5000
+                         << true << "/opt/web";
+    QTest::newRow("negative keeps every line") << "maxlines=-7\n" << 0 << false << "";
+    QTest::newRow("garbage keeps every line") << "maxlines=lots\n" << 0 << false << "";
+    QTest::newRow("path unread without override")
+        << "browseroverride=0\nbrowserpath=/opt/web\n" << 0 << false << "";
+    QTest::newRow("override without path") << "browseroverride=1\n" << 0 << true << "0";
+}
+
+void TestSettingsModel::miscScrollbackAndBrowser() {
+    QFETCH(QString, misc);
+    QFETCH(int, maxlines);
+    QFETCH(bool, browseroverride);
+    QFETCH(QString, browserpath);
+    const Settings s = loaded(QStringLiteral("[MISC]\n") + misc);
+    QCOMPARE(s.chats.maxlines, maxlines);
+    QCOMPARE(s.browser.browseroverride, browseroverride);
+    QCOMPARE(s.browser.browserpath, browserpath);
+    IniFile ini;
+    saveSettings(ini, s);
+    const Settings again = loaded(ini.toText());
+    QCOMPARE(again.chats.maxlines, maxlines);
+    QCOMPARE(again.browser.browserpath, browserpath);
 }
 
 void TestSettingsModel::numbers_data() {

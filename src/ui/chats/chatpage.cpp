@@ -1,5 +1,6 @@
 #include "ui/chats/chatpage.h"
 
+#include "chats/chatregistry.h"
 #include "chats/pickeritem.h"
 #include "core/textcodes.h"
 #include "themes/themefile.h"
@@ -44,6 +45,10 @@ ChatPage::ChatPage(Tpickeritem& chat, const PageServices& services, QWidget* par
         buildchannel(services);
     else
         buildprivate(services);
+    ChatRegistry* chats = services.chats;
+    connect(m_chattext, &Tchattext::clearRequested, this, [this, chats] {
+        if (m_chat && chats) chats->clearChat(m_chat);
+    });
     hide();
 }
 

@@ -48,6 +48,18 @@ ChatPage* ChatPanels::pageOf(const Tpickeritem& chat) const {
     return found == m_pages.end() ? nullptr : found->second;
 }
 
+Tpickeritem* ChatPanels::chatOfView(const void* view) const {
+    for (const auto& [chat, page] : m_pages)
+        if (page->chattext() == view) return page->chat();
+    return nullptr;
+}
+
+void ChatPanels::setLinkActions(ChatTextActions* actions) {
+    m_linkActions = actions;
+    for (const auto& entry : m_pages)
+        entry.second->chattext()->setactions(actions);
+}
+
 QWidget* ChatPanels::pageFor(const Tpickeritem& row) const {
     if (row.isHeader()) return m_setup.headerPages.value(row.kind);
     return pageOf(row);
@@ -66,6 +78,7 @@ void ChatPanels::createPage(Tpickeritem& chat) {
     services.ownNick = m_setup.ownNick;
     services.chatmenu = [this](Tpickeritem& c, QPoint at) { chatmenuPopup(c, at); };
     auto* page = new ChatPage(chat, services, m_setup.masterpanel);
+    page->chattext()->setactions(m_linkActions);
     m_pages[&chat] = page;
     const QString name = themefor(chat);
     if (!name.isEmpty()) page->applytheme(loadusedtheme(m_setup.themes, name));
@@ -92,6 +105,10 @@ void ChatPanels::linesAdded(Tpickeritem& chat) {
     if (std::find(m_linesPending.begin(), m_linesPending.end(), page) == m_linesPending.end())
         m_linesPending.emplace_back(page);
     if (!m_repaint.isActive()) m_repaint.start();
+}
+
+void ChatPanels::chatCleared(Tpickeritem& chat) {
+    if (ChatPage* page = pageOf(chat)) page->chattext()->modelcleared();
 }
 
 void ChatPanels::flushLines() {

@@ -19,6 +19,7 @@ class QWidget;
 namespace zephlin {
 
 class ChatPage;
+class ChatTextActions;
 class ChatRegistry;
 class TPickerpanel;
 
@@ -44,6 +45,10 @@ public:
     ~ChatPanels() override;
 
     ChatPage* pageOf(const Tpickeritem& chat) const;
+    // The chat whose text view this is (findbychattext); none for other views.
+    Tpickeritem* chatOfView(const void* view) const;
+    // What clicks on links in every chat page's text do.
+    void setLinkActions(ChatTextActions* actions);
     QWidget* pageFor(const Tpickeritem& row) const;
     void setFrameColour(const QColor& colour) { m_frameColour = colour; }
     bool frameShown() const;
@@ -54,6 +59,7 @@ public:
     void createPage(Tpickeritem& chat) override;
     void destroyPage(Tpickeritem& chat) override;
     void linesAdded(Tpickeritem& chat) override;
+    void chatCleared(Tpickeritem& chat) override;
     void pickerChanged() override;
     void pagesChanged() override;
     void focusEntry(Tpickeritem& chat) override;
@@ -81,6 +87,7 @@ private:
     QTimer m_repaint;
     std::array<QWidget*, 4> m_frame{}; // ttop, tbot, tleft, tright
     QColor m_frameColour{255, 0, 0};
+    ChatTextActions* m_linkActions = nullptr;
 };
 
 } // namespace zephlin

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -43,6 +44,9 @@ Tchattext::Tchattext(ChatTextModel& model, QWidget* parent, ChatTextActions* act
     connect(m_scrollbar, &QScrollBar::valueChanged, this, &Tchattext::scrolled);
     m_model->setviewsize(size(), false);
     m_rowsseen = m_model->rowcount();
+    m_clearsseen = m_model->clearcount();
+    m_runsdropped = m_model->droppedruns();
+    m_rowsdropped = m_model->droppedrows();
     m_syncpending = true;
 }
 
@@ -58,6 +62,7 @@ void Tchattext::addline(int style, const QString& text) {
 }
 
 void Tchattext::linesadded() {
+    catchup();
     const qsizetype firstrow = qMin(m_rowsseen, m_model->rowcount());
     m_rowsseen = m_model->rowcount();
     if (!isVisible()) {
@@ -87,6 +92,8 @@ void Tchattext::releasemodel() {
     m_model = m_ownmodel.get();
     m_model->setviewsize(size(), false);
     m_rowsseen = 0;
+    m_clearsseen = m_model->clearcount();
+    m_runsdropped = m_rowsdropped = 0;
     m_visible = VisibleRange{};
     m_selection = Selection{};
     m_highlight = ChatLink{};
@@ -96,6 +103,13 @@ void Tchattext::releasemodel() {
 
 void Tchattext::clear() {
     m_model->clear();
+    modelcleared();
+}
+
+void Tchattext::modelcleared() {
+    m_clearsseen = m_model->clearcount();
+    m_runsdropped = m_model->droppedruns();
+    m_rowsdropped = m_model->droppedrows();
     m_rowsseen = 0;
     m_scrollbar->blockSignals(true);
     m_scrollbar->setRange(0, 1);
@@ -110,8 +124,41 @@ void Tchattext::clear() {
     m_selection = Selection{};
     if (m_preview) writesample();
     m_rowsseen = m_model->rowcount();
-    requestsync();
+    m_syncpending = true;
+    sync();
     update();
+}
+
+void Tchattext::catchup() {
+    if (m_model->clearcount() != m_clearsseen) {
+        modelcleared();
+        return;
+    }
+    const qint64 runs = m_model->droppedruns() - m_runsdropped;
+    const qint64 rows = m_model->droppedrows() - m_rowsdropped;
+    if (runs == 0 && rows == 0) return;
+    m_runsdropped += runs;
+    m_rowsdropped += rows;
+    // A reader scrolled back keeps the same text in view while it lasts.
+    m_toprow = qMax<qsizetype>(m_toprow - rows, 0);
+    m_rowsseen = qMax<qsizetype>(m_rowsseen - rows, 0);
+    shiftruns(runs);
+    // Nothing reads the old range before the next sync; event handlers sync first.
+    m_visible = VisibleRange{};
+    m_syncpending = true;
+}
+
+void Tchattext::shiftruns(qsizetype runs) {
+    const auto shifted = [runs](ChatLink& link) {
+        link.firstrun -= runs;
+        link.lastrun -= runs;
+        if (link.firstrun < 0) link = ChatLink{};
+    };
+    shifted(m_link);
+    shifted(m_highlight);
+    m_selection.anchor -= runs;
+    m_selection.current -= runs;
+    if (m_selection.anchor < 0) m_selection = Selection{};
 }
 
 const theme& Tchattext::themerecord() const {
@@ -163,6 +210,7 @@ void Tchattext::requestsync() {
 }
 
 void Tchattext::refresh() {
+    catchup();
     if (m_syncpending) sync();
 }
 
@@ -201,6 +249,7 @@ void Tchattext::sync() {
 }
 
 void Tchattext::scrolled(int position) {
+    catchup();
     m_following = position >= m_scrollbar->maximum();
     m_toprow = position;
     m_highlight = ChatLink{};
@@ -209,6 +258,7 @@ void Tchattext::scrolled(int position) {
 }
 
 void Tchattext::resizeEvent(QResizeEvent*) {
+    catchup();
     const qsizetype keep = m_following ? -1 : m_visible.lastrun;
     m_scrollbar->setGeometry(width() - ScrollBarWidth, 0, ScrollBarWidth, height());
     m_model->setviewsize(size(), !m_scrollbar->isHidden());
@@ -224,6 +274,7 @@ void Tchattext::showEvent(QShowEvent*) {
 }
 
 void Tchattext::wheelEvent(QWheelEvent* event) {
+    refresh();
     if (!m_scrollbar->isHidden()) QCoreApplication::sendEvent(m_scrollbar, event);
 }
 
@@ -276,6 +327,7 @@ void Tchattext::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Tchattext::leaveEvent(QEvent*) {
+    refresh();
     forgetpointer();
     sethighlight(ChatLink{});
     setCursor(Qt::ArrowCursor);
@@ -285,9 +337,11 @@ void Tchattext::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     const Qt::MouseButton button = event->button();
     refresh();
-    if (button == Qt::RightButton && point.x() > width() - ClearCornerWidth &&
-        point.y() > height() - ClearCornerHeight) {
-        clear();
+    if (button == Qt::RightButton && clearcorner().contains(point)) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&Tchattext::clearRequested)))
+            emit clearRequested();
+        else
+            clear();
         return;
     }
     if (button == Qt::RightButton && m_preview) {
@@ -323,6 +377,12 @@ void Tchattext::sample(QPoint point) {
     if (!image.isNull()) emit colourSampled(image.pixel(0, 0));
 }
 
+QRect Tchattext::clearcorner() const {
+    const int right = width() - (m_scrollbar->isHidden() ? 0 : ScrollBarWidth);
+    return QRect(QPoint(right - ClearCornerWidth + 1, height() - ClearCornerHeight + 1),
+                 QPoint(right - 1, height() - 1));
+}
+
 bool Tchattext::actonlink(Qt::MouseButton button) {
     static const LinkAction actions[] = {nullptr, &Tchattext::weblink, &Tchattext::joinlink,
                                          &Tchattext::wavlink, &Tchattext::nicklink};
@@ -355,9 +415,7 @@ void Tchattext::nicklink(Qt::MouseButton button) {
         m_actions->openPrivateChat(nick);
         return;
     }
-    if (m_actions->askYesNo(QStringLiteral("Are you sure you want to Start a DCC Chat with ") +
-                            nick + QStringLiteral("?")))
-        m_actions->startDccChat(nick);
+    m_actions->askDccChat(nick);
 }
 
 QString Tchattext::plaintext() const {

@@ -38,7 +38,13 @@ public:
     void linesadded();
     // The text kept elsewhere goes away; the view shows nothing from now on.
     void releasemodel();
+    // Empties the text and starts following again. A chat page's view asks
+    // its owner through clearRequested instead, whose clear comes back here
+    // through modelcleared.
     void clear();
+    // The text was emptied behind the view's back: forget at once everything
+    // that pointed into it and follow again.
+    void modelcleared();
 
     // A theme's look and picture; links act from now on. Its error lines are
     // written into the view in the server style.
@@ -52,6 +58,8 @@ public:
     // The theme editor's preview shows the sample conversation after each clear.
     void setpreview(bool preview);
     void setactions(ChatTextActions* actions);
+    // A view with its own text keeps at most this many lines (0: all).
+    void setmaxlines(qsizetype maxlines) { m_model->setmaxlines(maxlines); }
 
     // Brings the scroll state up to date now instead of before the next paint.
     void refresh();
@@ -63,9 +71,14 @@ public:
     const ChatLink& link() const { return m_link; }
     QString plaintext() const;
 
+    // The right-click corner, measured from the text area's right edge.
+    QRect clearcorner() const;
+
 signals:
     // Right button in the preview: the colour under the pointer.
     void colourSampled(QRgb colour);
+    // A right click in the clear corner of a view whose text is kept elsewhere.
+    void clearRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,6 +101,8 @@ private:
     using LinkAction = void (Tchattext::*)(Qt::MouseButton button);
 
     void requestsync();
+    void catchup();
+    void shiftruns(qsizetype runs);
     void sync();
     void setscrollbarshown(bool shown);
     void scrolled(int position);
@@ -112,6 +127,10 @@ private:
     std::unique_ptr<ChatTextModel> m_ownmodel;
     ChatTextModel* m_model = nullptr;
     qsizetype m_rowsseen = 0;
+    // The model's counters as last seen.
+    quint64 m_clearsseen = 0;
+    qint64 m_runsdropped = 0;
+    qint64 m_rowsdropped = 0;
     ChatTextActions* m_actions = nullptr;
     QScrollBar* m_scrollbar = nullptr;
     QPixmap m_tile;

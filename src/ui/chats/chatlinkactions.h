@@ -1,0 +1,50 @@
+#pragma once
+
+#include "chattext/chattextactions.h"
+
+#include <functional>
+
+namespace zephlin {
+
+class ChatAccess;
+class ChatPanels;
+class DccActions;
+class FrontEnd;
+class MessageSender;
+class ServerConnection;
+struct Settings;
+
+// Starts a program with an address, or hands it to the desktop when the
+// program is empty. False when nothing took it.
+using LinkOpener = std::function<bool(const QString& program, const QString& address)>;
+bool openWithDesktop(const QString& program, const QString& address);
+
+// What clicks on links in the chat pages do: join the channel, open the
+// address in the browser, ask the sender for the sound file, open a private
+// chat with the nick or, with another button, offer a DCC chat.
+class ChatLinkActions : public ChatTextActions {
+public:
+    struct Parts {
+        ChatPanels* pages = nullptr;
+        MessageSender* sender = nullptr;
+        ServerConnection* connection = nullptr;
+        ChatAccess* writer = nullptr;
+        const Settings* settings = nullptr;
+        FrontEnd* ui = nullptr;
+        DccActions* dcc = nullptr;
+        LinkOpener open = openWithDesktop;
+    };
+    explicit ChatLinkActions(const Parts& parts) : m_parts(parts) {}
+
+    void joinChannel(const QString& channel) override;
+    void openWebLink(const QString& address) override;
+    void requestSound(const void* view, const QString& nick, const QString& file) override;
+    QString ownNick() const override;
+    void openPrivateChat(const QString& nick) override;
+    void askDccChat(const QString& nick) override;
+
+private:
+    Parts m_parts;
+};
+
+} // namespace zephlin
