@@ -52,6 +52,8 @@ void TestCommandsServers::longPasteArrivesWholeAndInOrder() {
 
     const QStringList lines = pasteLines(50);
     QVERIFY(me.registry.enterPressed(me.registry.findchannel("#paste"), lines.join("\n")));
+    QCOMPARE(me.ui.questions, QStringList{"Send 50 lines to #paste?"});
+    QCOMPARE(me.ui.answerPending(), 1);
     QVERIFY(me.connection->outputStage().queued() > 0);
     QCOMPARE(received(watcher, "#paste", 50, 10000), lines);
     watcher.quit();
@@ -71,6 +73,7 @@ void TestCommandsServers::pasteSurvivesDefaultFloodLimits() {
     QTRY_VERIFY_WITH_TIMEOUT(me.registry.findchannel("#flood"), 10000);
     const QStringList lines = pasteLines(12);
     me.registry.enterPressed(me.registry.findchannel("#flood"), lines.join("\r\n"));
+    QCOMPARE(me.ui.answerPending(), 1);
     QCOMPARE(received(watcher, "#flood", 12, 40000), lines);
     QVERIFY(me.connection->isConnected());
     watcher.quit();
