@@ -224,41 +224,47 @@ void InquiryList::request(const QString& kind, const QString& display, const QSt
 }
 
 void InquiryList::forget(quint64 serial) {
-    const auto it = std::find_if(m_items.begin(), m_items.end(),
-                                 [serial](const Tinquiryitem& item) { return item.serial == serial; });
+    const auto it =
+        std::find_if(m_items.begin(), m_items.end(),
+                     [serial](const Tinquiryitem& item) { return item.serial == serial; });
     if (it != m_items.end())
         m_items.erase(it);
 }
 
 void InquiryList::whois(const QString& target, const QString& display, const Tpickeritem* chat,
                         SendLane lane) {
-    request(QStringLiteral("whois"), display, target, chat, QStringLiteral("WHOIS ") + target, lane);
+    request(QStringLiteral("whois"), display, target, chat, QStringLiteral("WHOIS ") + target,
+            lane);
 }
 
 void InquiryList::version(const QString& target, const QString& display, const Tpickeritem* chat,
                           SendLane lane) {
     request(QStringLiteral("version"), display, target, chat,
             QStringLiteral("PRIVMSG ") + target + QStringLiteral(" :") + Mark +
-                QStringLiteral("VERSION") + Mark, lane);
+                QStringLiteral("VERSION") + Mark,
+            lane);
 }
 
 void InquiryList::time(const QString& target, const QString& display, const Tpickeritem* chat,
                        SendLane lane) {
     request(QStringLiteral("time"), display, target, chat,
             QStringLiteral("PRIVMSG ") + target + QStringLiteral(" :") + Mark +
-                QStringLiteral("TIME") + Mark, lane);
+                QStringLiteral("TIME") + Mark,
+            lane);
 }
 
 void InquiryList::ping(const QString& target, const QString& display, const Tpickeritem* chat,
                        SendLane lane) {
     request(QStringLiteral("ping"), display, target, chat,
             QStringLiteral("PRIVMSG ") + target + QStringLiteral(" :") + Mark +
-                QStringLiteral("PING ") + QString::number(m_connection.localEpochSeconds()) + Mark, lane);
+                QStringLiteral("PING ") + QString::number(m_connection.localEpochSeconds()) + Mark,
+            lane);
 }
 
 void InquiryList::names(const QString& target, const QString& display, const Tpickeritem* chat,
                         SendLane lane) {
-    request(QStringLiteral("names"), display, target, chat, QStringLiteral("NAMES ") + target, lane);
+    request(QStringLiteral("names"), display, target, chat, QStringLiteral("NAMES ") + target,
+            lane);
 }
 
 void InquiryList::userhost(const QString& target, const QString& display, const Tpickeritem* chat,

@@ -43,11 +43,12 @@ void OutputStage::setAutomaticLimit(int lines) {
 void OutputStage::refill() {
     const qint64 t = now();
     // A clock put in later may stand behind the last refill.
-    if (m_lastRefill >= 0 && m_intervalMs > 0)
-        m_tokens = std::min(double(m_burst),
-                            m_tokens + double(std::max<qint64>(0, t - m_lastRefill)) / m_intervalMs);
-    else if (m_intervalMs == 0)
+    if (m_lastRefill >= 0 && m_intervalMs > 0) {
+        const qint64 elapsed = std::max<qint64>(0, t - m_lastRefill);
+        m_tokens = std::min(double(m_burst), m_tokens + double(elapsed) / m_intervalMs);
+    } else if (m_intervalMs == 0) {
         m_tokens = m_burst;
+    }
     m_lastRefill = t;
 }
 

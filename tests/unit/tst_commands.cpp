@@ -246,8 +246,9 @@ void TestCommands::longPasteAsksFirst() {
     QCOMPARE(f.h.sent.size(), lines);
     QCOMPARE(f.h.chats.linesIn(target).size(), lines);
     if (lines > 0) {
-        QCOMPARE(f.h.sent.first(), "PRIVMSG " + target + " :" + text.section(u'\n', 0, 0).trimmed());
-        QCOMPARE(f.h.chats.linesIn(target).first(), "<me> " + text.section(u'\n', 0, 0).trimmed());
+        const QString first = text.section(u'\n', 0, 0).trimmed();
+        QCOMPARE(f.h.sent.first(), "PRIVMSG " + target + " :" + first);
+        QCOMPARE(f.h.chats.linesIn(target).first(), "<me> " + first);
     }
     QCOMPARE(f.h.events.count("You Sending Message"), events);
 }

@@ -36,7 +36,8 @@ void TestSounds::initTestCase() {
     QVERIFY(root.mkpath("sounds/sub") && root.mkpath("sounds/folder.wav"));
     m_folder = QFileInfo(root.filePath("sounds")).canonicalFilePath();
     const QDir folder(m_folder);
-    for (const char* name : {"Tune.WAV", "ding.wav", "Ding.wav", "\u00dcmlaut.wav", "sub/inner.wav"})
+    for (const char* name :
+         {"Tune.WAV", "ding.wav", "Ding.wav", "\u00dcmlaut.wav", "sub/inner.wav"})
         QVERIFY(makeFile(folder.filePath(QString::fromUtf8(name))));
     QVERIFY(makeFile(root.filePath("secret.wav")));
     QVERIFY(QFile::link(root.filePath("secret.wav"), folder.filePath("link.wav")));

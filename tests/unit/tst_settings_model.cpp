@@ -109,7 +109,8 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
     QCOMPARE(ini.toText(),
              QStringLiteral("[MISC]\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\nwinwidth=100\r\n"
                             "winheight=100\r\nautolog=0\r\nignoretraffic=0\r\nsendburst=5\r\n"
-                            "sendinterval=2000\r\nautoqueue=50\r\n[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
+                            "sendinterval=2000\r\nautoqueue=50\r\n[servers]\r\n"
+                            "serverlistbookmark=1\r\n[user]\r\n"
                             "nicks=\r\nlastnick=Yournick\r\nname=\r\nemail=\r\nidentd=\r\n"
                             "[DISPLAY]\r\nrecent=0\r\nlasttheme=-1\r\n[MESSAGES]\r\nquit=\r\n"
                             "leave=\r\ntime=\r\nversion=\r\nping=\r\naway=\r\nxquit=0\r\nxleave=0\r\n"
@@ -274,7 +275,8 @@ void TestSettingsModel::sendQueueKeys_data() {
     QTest::newRow("missing: defaults") << "" << 5 << 2000 << 50;
     QTest::newRow("stored") << "sendburst=3\nsendinterval=500\nautoqueue=20\n" << 3 << 500 << 20;
     QTest::newRow("garbage") << "autoqueue=many\n" << 5 << 2000 << 50;
-    QTest::newRow("below the least") << "sendburst=0\nsendinterval=-1\nautoqueue=0\n" << 1 << 0 << 1;
+    QTest::newRow("below the least")
+        << "sendburst=0\nsendinterval=-1\nautoqueue=0\n" << 1 << 0 << 1;
     QTest::newRow("above the most") << "sendinterval=99999999\nautoqueue=99999999\n" << 5 << 60000
                                     << 10000;
 }
