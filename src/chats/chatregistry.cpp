@@ -173,6 +173,11 @@ bool ChatRegistry::enterPressed(Tpickeritem* chat, const QString& text) {
     return true;
 }
 
+void ChatRegistry::escapePressed(Tpickeritem* chat) {
+    if (chat && !chat->isHeader() && m_typed)
+        m_typed->cancelWaitingLines(*chat);
+}
+
 void ChatRegistry::topicChanged(Tpickeritem* chat) {
     if (m_pages && chat)
         m_pages->topicChanged(*chat);

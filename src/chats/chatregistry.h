@@ -19,6 +19,8 @@ class TypedLineHandler {
 public:
     virtual ~TypedLineHandler() = default;
     virtual void handleTypedLine(Tpickeritem& chat, const QString& line) = 0;
+    // Escape in the chat's entry: lines still waiting to go are not sent.
+    virtual void cancelWaitingLines(Tpickeritem&) {}
 };
 
 // The picker list: five header rows and every open chat, channels after
@@ -38,6 +40,7 @@ public:
     // Enter in a chat's entry line: a blank line does nothing (false); any
     // other goes into the history as typed and on with its codes converted.
     bool enterPressed(Tpickeritem* chat, const QString& text);
+    void escapePressed(Tpickeritem* chat);
 
     void pickersetup();
     qsizetype rowCount() const { return qsizetype(m_rows.size()); }

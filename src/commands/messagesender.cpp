@@ -3,6 +3,7 @@
 #include "commands/dccactions.h"
 #include "commands/slashcommands.h"
 #include "core/chatevents.h"
+#include "core/frontend.h"
 #include "net/chataccess.h"
 #include "core/textcodes.h"
 #include "core/wiretext.h"
@@ -70,12 +71,30 @@ void MessageSender::ordinaryText(Tpickeritem& chat, const QString& text) {
     // Pasted text comes with CR LF or, from Linux clipboards, LF alone.
     QString normal = text;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const bool endsWithBreak = normal.endsWith(u'\n');
-    QStringList pieces = normal.split(u'\n');
-    if (endsWithBreak)
-        pieces.removeLast();
+    Paste paste;
+    paste.endsWithBreak = normal.endsWith(u'\n');
+    paste.pieces = normal.split(u'\n');
+    if (paste.endsWithBreak)
+        paste.pieces.removeLast();
+    if (paste.pieces.size() <= MaxUnaskedLines) {
+        sendPaste(chat, paste);
+        return;
+    }
+    // The question is answered after this handler returns, and the chat may
+    // be closed by then.
+    const int chattype = chat.chattype;
+    const QString name = targetOf(chat);
+    m_connection.frontEnd().askYesNoLater(
+        QStringLiteral("Send %1 lines to %2?").arg(paste.pieces.size()).arg(name),
+        [this, chattype, name, paste](bool yes) {
+            if (Tpickeritem* again = yes ? findChat(chattype, name) : nullptr)
+                sendPaste(*again, paste);
+        });
+}
+
+void MessageSender::sendPaste(Tpickeritem& chat, const Paste& paste) {
     const QString own = m_connection.defaultNick();
-    for (const QString& piece : pieces) {
+    for (const QString& piece : paste.pieces) {
         if (chat.chattype == 2)
             m_dcc.sendToChat(chat, piece.toUtf8() + "\n");
         else
@@ -83,8 +102,25 @@ void MessageSender::ordinaryText(Tpickeritem& chat, const QString& text) {
                                   piece);
         write(chat, u'<' + own + QStringLiteral("> ") + piece, 2);
     }
-    if (!endsWithBreak && !pieces.isEmpty())
-        fireSending(chat, pieces.last());
+    if (!paste.endsWithBreak && !paste.pieces.isEmpty())
+        fireSending(chat, paste.pieces.last());
+}
+
+Tpickeritem* MessageSender::findChat(int chattype, const QString& name) const {
+    for (qsizetype i = 0; i < m_chats.rowCount(); ++i) {
+        Tpickeritem* chat = m_chats.row(i);
+        if (chat->chattype == chattype && asciiEqualsIgnoreCase(targetOf(*chat), name))
+            return chat;
+    }
+    return nullptr;
+}
+
+void MessageSender::cancelWaitingLines(Tpickeritem& chat) {
+    const int cancelled = m_connection.cancelWaitingLines();
+    if (cancelled == 1)
+        write(chat, QStringLiteral("1 waiting line cancelled."), 0);
+    else if (cancelled > 1)
+        write(chat, QStringLiteral("%1 waiting lines cancelled.").arg(cancelled), 0);
 }
 
 void MessageSender::joinChannel(const QString& text) {

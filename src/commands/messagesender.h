@@ -21,7 +21,13 @@ public:
                   ChatEventSink& events, Settings& settings, DccActions& dcc);
     void setSlashCommands(SlashCommands* commands) { m_commands = commands; }
 
+    // A paste of more lines than this asks before it is sent.
+    static constexpr int MaxUnaskedLines = 5;
+
     void handleTypedLine(Tpickeritem& chat, const QString& line) override;
+    // Escape in an entry: the user's lines still waiting in the send queue
+    // are not sent, and the chat says how many.
+    void cancelWaitingLines(Tpickeritem& chat) override;
 
     void joinChannel(const QString& text);
     void startPrivateChat(const QString& nick);
@@ -31,7 +37,15 @@ public:
 
 private:
     bool soundRequest(Tpickeritem& chat, const QString& line);
+    // Pasted text cut at its line breaks.
+    struct Paste {
+        QStringList pieces;
+        bool endsWithBreak = false;
+    };
     void ordinaryText(Tpickeritem& chat, const QString& text);
+    void sendPaste(Tpickeritem& chat, const Paste& paste);
+    // The chat of that kind and name if it is still open.
+    Tpickeritem* findChat(int chattype, const QString& name) const;
     void write(Tpickeritem& chat, const QString& text, int style);
     void fireSending(Tpickeritem& chat, const QString& text);
     static QString targetOf(const Tpickeritem& chat);

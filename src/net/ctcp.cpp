@@ -8,6 +8,7 @@
 #include "net/inquiries.h"
 #include "net/laterparts.h"
 #include "net/serverconnection.h"
+#include "net/soundfile.h"
 #include "settings/settings.h"
 
 #include <QDateTime>
@@ -68,11 +69,7 @@ void CtcpHandler::handleCtcpRequest(const QString& nick, const QString& address,
 }
 
 QString CtcpHandler::soundPath(const QString& fileName) const {
-    const QString name = fileName.trimmed().toLower();
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == QLatin1String("..") ||
-        name == QLatin1String("."))
-        return QString();
-    return QDir(m_connection.sounds().soundFolder()).filePath(name);
+    return findSoundFile(m_connection.sounds().soundFolder(), fileName);
 }
 
 void CtcpHandler::onSound(const QString& nick, const QString& target, const QString& body) {

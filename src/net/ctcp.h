@@ -31,7 +31,8 @@ private:
     void onAction(const QString& nick, const QString& address, const QString& target,
                   const QString& body);
     bool dccRequest(const QString& nick, const QString& address, const QString& body);
-    // The sound folder's file of that name, or empty when it would leave it.
+    // The sound folder's file of that name in any case, or empty when there
+    // is none or it would leave the folder.
     QString soundPath(const QString& fileName) const;
 
     ServerConnection& m_connection;

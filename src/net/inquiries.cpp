@@ -10,6 +10,7 @@
 #include "net/serverconnection.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace zephlin {
 
@@ -32,6 +33,7 @@ void InquiryList::addInquiry(const QString& kind, const QString& display, const 
     item.target = target;
     item.extra = extra;
     item.created = m_connection.lagisontimer().now();
+    item.serial = ++m_serial;
     if (chat && !chat->isHeader()) {
         item.chattype = chat->chattype;
         item.chatName = chat->chattype == 0 ? chat->channel : chat->nick;
@@ -214,46 +216,68 @@ void InquiryList::startDnsLookup(const Tinquiryitem& item, Tpickeritem* chat) {
                                        m_connection.chatEvents().fireChatEvent(
                                            nullptr, QStringLiteral("Response to my dns"),
                                            {name, result.address});
-                                       completeInquiry(index);
+                                       // The event may have sent lines that
+                                       // dropped other inquiries.
+                                       completeInquiry(findInquiry(QStringLiteral("dns"), name));
                                    });
 }
 
 void InquiryList::request(const QString& kind, const QString& display, const QString& target,
-                          const Tpickeritem* chat, const QString& line) {
+                          const Tpickeritem* chat, const QString& line, SendLane lane) {
     const QString extra = chat && chat->chattype == 0 ? chat->channel : QString();
     addInquiry(kind, display, target, extra, chat);
-    m_connection.sendLine(line);
+    const quint64 serial = m_items.front().serial;
+    m_connection.sendLine(line, lane, [this, serial] { forget(serial); });
 }
 
-void InquiryList::whois(const QString& target, const QString& display, const Tpickeritem* chat) {
-    request(QStringLiteral("whois"), display, target, chat, QStringLiteral("WHOIS ") + target);
+void InquiryList::forget(quint64 serial) {
+    const auto it =
+        std::find_if(m_items.begin(), m_items.end(),
+                     [serial](const Tinquiryitem& item) { return item.serial == serial; });
+    if (it != m_items.end())
+        m_items.erase(it);
 }
 
-void InquiryList::version(const QString& target, const QString& display, const Tpickeritem* chat) {
+void InquiryList::whois(const QString& target, const QString& display, const Tpickeritem* chat,
+                        SendLane lane) {
+    request(QStringLiteral("whois"), display, target, chat, QStringLiteral("WHOIS ") + target,
+            lane);
+}
+
+void InquiryList::version(const QString& target, const QString& display, const Tpickeritem* chat,
+                          SendLane lane) {
     request(QStringLiteral("version"), display, target, chat,
             QStringLiteral("PRIVMSG ") + target + QStringLiteral(" :") + Mark +
-                QStringLiteral("VERSION") + Mark);
+                QStringLiteral("VERSION") + Mark,
+            lane);
 }
 
-void InquiryList::time(const QString& target, const QString& display, const Tpickeritem* chat) {
+void InquiryList::time(const QString& target, const QString& display, const Tpickeritem* chat,
+                       SendLane lane) {
     request(QStringLiteral("time"), display, target, chat,
             QStringLiteral("PRIVMSG ") + target + QStringLiteral(" :") + Mark +
-                QStringLiteral("TIME") + Mark);
+                QStringLiteral("TIME") + Mark,
+            lane);
 }
 
-void InquiryList::ping(const QString& target, const QString& display, const Tpickeritem* chat) {
+void InquiryList::ping(const QString& target, const QString& display, const Tpickeritem* chat,
+                       SendLane lane) {
     request(QStringLiteral("ping"), display, target, chat,
             QStringLiteral("PRIVMSG ") + target + QStringLiteral(" :") + Mark +
-                QStringLiteral("PING ") + QString::number(m_connection.localEpochSeconds()) + Mark);
+                QStringLiteral("PING ") + QString::number(m_connection.localEpochSeconds()) + Mark,
+            lane);
 }
 
-void InquiryList::names(const QString& target, const QString& display, const Tpickeritem* chat) {
-    request(QStringLiteral("names"), display, target, chat, QStringLiteral("NAMES ") + target);
+void InquiryList::names(const QString& target, const QString& display, const Tpickeritem* chat,
+                        SendLane lane) {
+    request(QStringLiteral("names"), display, target, chat, QStringLiteral("NAMES ") + target,
+            lane);
 }
 
-void InquiryList::userhost(const QString& target, const QString& display, const Tpickeritem* chat) {
+void InquiryList::userhost(const QString& target, const QString& display, const Tpickeritem* chat,
+                           SendLane lane) {
     request(QStringLiteral("dnsuserhost"), display, target, chat,
-            QStringLiteral("USERHOST ") + target);
+            QStringLiteral("USERHOST ") + target, lane);
 }
 
 } // namespace zephlin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/outputstage.h"
+
 #include <QString>
 #include <deque>
 
@@ -19,6 +21,7 @@ struct Tinquiryitem {
     QString target;
     QString extra;
     qint64 created = 0; // milliseconds
+    quint64 serial = 0; // tells apart two inquiries of the same kind and target
     QString ping, version, time, address, fullname, server, ircop, idle, signon, channels;
     QString host, names, bans;
 };
@@ -47,17 +50,25 @@ public:
     bool answer(const QString& kind, const QString& target, QString Tinquiryitem::*field,
                 const QString& value);
 
-    // The requests; each remembers the inquiry and sends its line.
-    void whois(const QString& target, const QString& display, const Tpickeritem* chat);
-    void version(const QString& target, const QString& display, const Tpickeritem* chat);
-    void time(const QString& target, const QString& display, const Tpickeritem* chat);
-    void ping(const QString& target, const QString& display, const Tpickeritem* chat);
-    void names(const QString& target, const QString& display, const Tpickeritem* chat);
-    void userhost(const QString& target, const QString& display, const Tpickeritem* chat);
+    // The requests; each remembers the inquiry and sends its line in the
+    // lane given. A line the send queue drops takes its inquiry with it.
+    void whois(const QString& target, const QString& display, const Tpickeritem* chat,
+               SendLane lane = SendLane::User);
+    void version(const QString& target, const QString& display, const Tpickeritem* chat,
+                 SendLane lane = SendLane::User);
+    void time(const QString& target, const QString& display, const Tpickeritem* chat,
+              SendLane lane = SendLane::User);
+    void ping(const QString& target, const QString& display, const Tpickeritem* chat,
+              SendLane lane = SendLane::User);
+    void names(const QString& target, const QString& display, const Tpickeritem* chat,
+               SendLane lane = SendLane::User);
+    void userhost(const QString& target, const QString& display, const Tpickeritem* chat,
+                  SendLane lane = SendLane::User);
 
 private:
     void request(const QString& kind, const QString& display, const QString& target,
-                 const Tpickeritem* chat, const QString& line);
+                 const Tpickeritem* chat, const QString& line, SendLane lane);
+    void forget(quint64 serial);
     Tpickeritem* chatOf(const Tinquiryitem& item) const;
     void displayAnswer(const Tinquiryitem& item);
     void radarAnswer(const Tinquiryitem& item);
@@ -68,6 +79,7 @@ private:
     std::deque<Tinquiryitem> m_items;
     QString m_pendingDnsName;
     int m_dnsSerial = 0;
+    quint64 m_serial = 0;
 };
 
 } // namespace zephlin

@@ -61,21 +61,94 @@ bool NotifyList::columnShown(NotifyEntry::Column column) const {
     return switchOn(switchOf[column]);
 }
 
+QStringList NotifyList::pollLines(const QStringList& captions) {
+    const QString command = QStringLiteral("ISON");
+    QStringList lines;
+    QString line = command;
+    qsizetype bytes = command.size() + 2; // CR LF
+    for (const QString& caption : captions) {
+        const qsizetype size = 1 + caption.toUtf8().size();
+        if (line.size() > command.size() && bytes + size > MaxPollLineBytes) {
+            lines << line;
+            line = command;
+            bytes = command.size() + 2;
+        }
+        line += u' ' + caption;
+        bytes += size;
+    }
+    if (line.size() > command.size())
+        lines << line;
+    return lines;
+}
+
 void NotifyList::poll() {
     if (m_entries.empty())
         return;
-    m_connection.sendLine((QStringLiteral("ISON ") + captions().join(u' ')).trimmed());
+    // Two minutes on, an answer still missing is not coming.
+    m_pollLines.clear();
+    const int serial = ++m_pollSerial;
+    const QStringList lines = pollLines(captions());
+    for (const QString& line : lines) {
+        PollLine pending;
+        pending.poll = serial;
+        pending.probes = asciiLower(line).split(u' ', Qt::SkipEmptyParts).mid(1);
+        m_pollLines.push_back(pending);
+    }
+    for (std::size_t i = 0; i < std::size_t(lines.size()); ++i)
+        m_connection.sendLine(lines[qsizetype(i)], SendLane::Automatic,
+                              [this, serial, i] { pollLineDropped(serial, i); });
+}
+
+void NotifyList::pollLineDropped(int poll, std::size_t line) {
+    if (line >= m_pollLines.size() || m_pollLines[line].poll != poll)
+        return;
+    m_pollLines[line].dropped = true;
+    settlePoll();
 }
 
 void NotifyList::update(const QString& text) {
+    // The server answers the lines in the order they went out; a dropped
+    // line never went.
+    for (PollLine& line : m_pollLines) {
+        if (line.dropped || line.answer)
+            continue;
+        line.answer = text.trimmed();
+        settlePoll();
+        return;
+    }
+    // An answer to no poll of ours, such as a typed ISON, as before.
+    applyAnswer(text, nullptr);
+}
+
+void NotifyList::settlePoll() {
+    QStringList answers, asked;
+    for (const PollLine& line : m_pollLines) {
+        if (!line.dropped && !line.answer)
+            return;
+        if (line.answer) {
+            answers << *line.answer;
+            asked << line.probes;
+        }
+    }
+    const bool answered = !answers.isEmpty();
+    m_pollLines.clear();
+    // Friends on a dropped line keep their state until the next poll.
+    if (answered)
+        applyAnswer(answers.join(u' '), &asked);
+}
+
+void NotifyList::applyAnswer(const QString& answers, const QStringList* asked) {
     if (m_entries.empty()) {
         m_tag = 0;
         return;
     }
-    const QString reply = u' ' + asciiLower(text.trimmed()) + u' ';
+    const QString reply = u' ' + asciiLower(answers.trimmed()) + u' ';
     ChatEventSink& events = m_connection.chatEvents();
     for (NotifyEntry& entry : m_entries) {
-        const bool present = reply.contains(u' ' + asciiLower(entry.caption) + u' ');
+        const QString probe = asciiLower(entry.caption);
+        if (asked && !asked->contains(probe))
+            continue;
+        const bool present = reply.contains(u' ' + probe + u' ');
         if (!present && entry.mark == NotifyEntry::Online) {
             entry.mark = NotifyEntry::Offline;
             clearColumns(entry);
@@ -101,18 +174,19 @@ void NotifyList::reset() {
         clearColumns(entry);
     }
     m_tag = 1;
+    m_pollLines.clear();
 }
 
-void NotifyList::radar(const QString& nick) {
+void NotifyList::radar(const QString& nick, SendLane lane) {
     InquiryList& inquiries = m_connection.inquiries();
     const QString radarMode = QStringLiteral("radar");
-    inquiries.whois(nick, radarMode, nullptr);
+    inquiries.whois(nick, radarMode, nullptr, lane);
     if (switchOn(ShowPing))
-        inquiries.ping(nick, radarMode, nullptr);
+        inquiries.ping(nick, radarMode, nullptr, lane);
     if (switchOn(ShowVersion))
-        inquiries.version(nick, radarMode, nullptr);
+        inquiries.version(nick, radarMode, nullptr, lane);
     if (switchOn(ShowTime))
-        inquiries.time(nick, radarMode, nullptr);
+        inquiries.time(nick, radarMode, nullptr, lane);
 }
 
 void NotifyList::radarAnswer(const QString& kind, const QString& target, const QStringList& values) {
@@ -175,7 +249,7 @@ void NotifyList::refresh(int index) {
     if (index < 0 || index >= int(m_entries.size()))
         return;
     clearColumns(m_entries[std::size_t(index)]);
-    radar(m_entries[std::size_t(index)].caption);
+    radar(m_entries[std::size_t(index)].caption, SendLane::User);
 }
 
 NotifyList::Buttons NotifyList::buttons(int selected) const {

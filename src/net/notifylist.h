@@ -1,7 +1,11 @@
 #pragma once
 
+#include "net/outputstage.h"
+
 #include <QString>
 #include <QStringList>
+#include <deque>
+#include <optional>
 #include <vector>
 
 namespace zephlin {
@@ -25,6 +29,8 @@ struct NotifyEntry {
 class NotifyList {
 public:
     static constexpr int MaxEntries = 29;
+    // One ISON line on the wire, CR LF included.
+    static constexpr qsizetype MaxPollLineBytes = 510;
     static const QString DisallowedCharacters;
 
     enum class EditResult { Renamed, Duplicate, Disallowed, Empty };
@@ -42,17 +48,22 @@ public:
     int tag() const { return m_tag; }
 
     // sendNotifyPoll: login completion and every second lagisontimer tick.
+    // A long list takes several ISON lines.
     void poll();
-    // notifyUpdate: the server's ISON answer.
+    // notifyUpdate: one answer (numeric 303) of the server. The answers of
+    // one poll are taken together once each of its lines is answered.
     void update(const QString& text);
+    // The ISON lines of a poll of these captions.
+    static QStringList pollLines(const QStringList& captions);
     // resetNotifyList: disconnect.
     void reset();
     // Column switches in the order address, channels, idle, name, ping,
     // server, time, version ("0" hides).
     void setColumnSwitches(const QString& notifylimit) { m_switches = notifylimit; }
     bool columnShown(NotifyEntry::Column column) const;
-    // The quiet inquiries for one friend, and their answers.
-    void radar(const QString& nick);
+    // The quiet inquiries for one friend, and their answers. An arrival
+    // asks in the automatic lane, "Refresh User" in the user's.
+    void radar(const QString& nick, SendLane lane = SendLane::Automatic);
     void radarAnswer(const QString& kind, const QString& target, const QStringList& values);
 
     // The tool bar.
@@ -63,12 +74,26 @@ public:
     Buttons buttons(int selected) const;
 
 private:
+    // One ISON line of the current poll.
+    struct PollLine {
+        int poll = 0;
+        QStringList probes; // lower-cased captions it asks about
+        bool dropped = false;
+        std::optional<QString> answer;
+    };
+
     bool switchOn(int position) const;
     void sortEntries();
+    void pollLineDropped(int poll, std::size_t line);
+    void settlePoll();
+    // Arrivals and departures among the friends asked about (none: all).
+    void applyAnswer(const QString& answers, const QStringList* asked);
 
     ServerConnection& m_connection;
     std::vector<NotifyEntry> m_entries;
     int m_tag = 1;
+    std::deque<PollLine> m_pollLines;
+    int m_pollSerial = 0;
     QString m_switches = QStringLiteral("11111111");
 };
 

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <vector>
 
 namespace zephlin {
 
@@ -9,6 +10,9 @@ namespace {
 bool neverWaits(const QByteArray& line) {
     return line.startsWith("PONG") || line.startsWith("QUIT");
 }
+
+constexpr int UserIndex = int(SendLane::User);
+constexpr int AutomaticIndex = int(SendLane::Automatic);
 } // namespace
 
 OutputStage::OutputStage(QObject* parent) : QObject(parent) {
@@ -31,12 +35,20 @@ void OutputStage::setRate(int burst, int intervalMs) {
     m_tokens = std::min(m_tokens, double(m_burst));
 }
 
+void OutputStage::setAutomaticLimit(int lines) {
+    m_automaticLimit = std::max(1, lines);
+    trimAutomatic();
+}
+
 void OutputStage::refill() {
     const qint64 t = now();
-    if (m_lastRefill >= 0 && m_intervalMs > 0)
-        m_tokens = std::min(double(m_burst), m_tokens + double(t - m_lastRefill) / m_intervalMs);
-    else if (m_intervalMs == 0)
+    // A clock put in later may stand behind the last refill.
+    if (m_lastRefill >= 0 && m_intervalMs > 0) {
+        const qint64 elapsed = std::max<qint64>(0, t - m_lastRefill);
+        m_tokens = std::min(double(m_burst), m_tokens + double(elapsed) / m_intervalMs);
+    } else if (m_intervalMs == 0) {
         m_tokens = m_burst;
+    }
     m_lastRefill = t;
 }
 
@@ -45,36 +57,95 @@ void OutputStage::write(const QByteArray& line) {
         m_writer(line + "\r\n");
 }
 
-void OutputStage::deliver(const QByteArray& line) {
-    if (neverWaits(line)) {
-        write(line);
+void OutputStage::deliver(const QByteArray& line, SendLane lane) {
+    deliver(QList<QByteArray>{line}, lane);
+}
+
+void OutputStage::deliver(const QList<QByteArray>& pieces, SendLane lane, Dropped dropped) {
+    if (pieces.isEmpty())
+        return;
+    if (pieces.size() == 1 && neverWaits(pieces.front())) {
+        write(pieces.front());
         return;
     }
-    refill();
-    if (m_queue.empty() && m_tokens >= 1) {
-        m_tokens -= 1;
-        write(line);
-        return;
-    }
-    m_queue.push_back(line);
-    if (!m_drainTimer.isActive())
-        m_drainTimer.start(int(std::max(0.0, (1 - m_tokens) * m_intervalMs)));
+    Waiting waiting;
+    waiting.pieces.assign(pieces.begin(), pieces.end());
+    waiting.dropped = std::move(dropped);
+    m_lanes[int(lane)].push_back(std::move(waiting));
+    m_queued[int(lane)] += pieces.size();
+    drain();
+    if (lane == SendLane::Automatic)
+        trimAutomatic();
+}
+
+OutputStage::Lane* OutputStage::nextLane() {
+    for (int index : {UserIndex, AutomaticIndex})
+        if (!m_lanes[index].empty())
+            return &m_lanes[index];
+    return nullptr;
 }
 
 void OutputStage::drain() {
     refill();
-    while (!m_queue.empty() && m_tokens >= 1) {
+    while (m_tokens >= 1) {
+        Lane* lane = nextLane();
+        if (!lane)
+            break;
         m_tokens -= 1;
-        const QByteArray line = m_queue.front();
-        m_queue.pop_front();
+        Waiting& front = lane->front();
+        const QByteArray line = std::move(front.pieces.front());
+        front.pieces.pop_front();
+        front.started = true;
+        --m_queued[lane == &m_lanes[UserIndex] ? UserIndex : AutomaticIndex];
+        if (front.pieces.empty())
+            lane->pop_front();
+        // The writer may come back here (a raw view that sends); the lanes
+        // are settled by now.
         write(line);
     }
-    if (!m_queue.empty())
+    schedule();
+}
+
+void OutputStage::schedule() {
+    if (queued() == 0) {
+        m_drainTimer.stop();
+        return;
+    }
+    if (!m_drainTimer.isActive())
         m_drainTimer.start(int(std::max(1.0, (1 - m_tokens) * m_intervalMs)));
 }
 
+void OutputStage::trimAutomatic() {
+    Lane& lane = m_lanes[AutomaticIndex];
+    std::vector<Dropped> dropped;
+    while (lane.size() > std::size_t(m_automaticLimit)) {
+        Waiting& oldest = lane.front();
+        m_queued[AutomaticIndex] -= qsizetype(oldest.pieces.size());
+        if (oldest.dropped && !oldest.started)
+            dropped.push_back(std::move(oldest.dropped));
+        lane.pop_front();
+    }
+    schedule();
+    // Told only now: a handler may send again.
+    for (const Dropped& handler : dropped)
+        handler();
+}
+
+int OutputStage::cancelUserLines() {
+    Lane cancelled;
+    cancelled.swap(m_lanes[UserIndex]);
+    m_queued[UserIndex] = 0;
+    schedule();
+    for (Waiting& waiting : cancelled)
+        if (waiting.dropped && !waiting.started)
+            waiting.dropped();
+    return int(cancelled.size());
+}
+
 void OutputStage::clearQueue() {
-    m_queue.clear();
+    for (Lane& lane : m_lanes)
+        lane.clear();
+    m_queued[UserIndex] = m_queued[AutomaticIndex] = 0;
     m_drainTimer.stop();
     m_tokens = m_burst;
     m_lastRefill = -1;

@@ -170,6 +170,7 @@ void ServerConnection::ircsocketConnect() {
     const SendQueueSettings& rate = m_services.settings->sendQueue;
     m_output.clearQueue();
     m_output.setRate(rate.sendburst, rate.sendinterval);
+    m_output.setAutomaticLimit(rate.autoqueue);
     sendLine(QStringLiteral("NICK ") + m_defaultNick);
     sendUserLine();
     m_localAddress = m_ircsocket.localAddress();
@@ -307,7 +308,7 @@ bool ServerConnection::sendCtcpAnswer(const QStringList& lines) {
     if (!isConnected() || !m_output.admitCtcpAnswer(m_lagisontimer.now()))
         return false;
     for (const QString& line : lines)
-        sendLine(line);
+        sendAutomatic(line);
     return true;
 }
 
@@ -414,11 +415,17 @@ void ServerConnection::completeLogin(const QString& target) {
 
 // --- sending --------------------------------------------------------------
 
-void ServerConnection::sendLine(const QString& line) {
+void ServerConnection::sendLine(const QString& line) { sendLine(line, SendLane::User, {}); }
+
+void ServerConnection::sendAutomatic(const QString& line) {
+    sendLine(line, SendLane::Automatic, {});
+}
+
+void ServerConnection::sendLine(const QString& line, SendLane lane,
+                                OutputStage::Dropped dropped) {
     if (!isConnected())
         return;
-    for (const QByteArray& piece : splitOutgoingLine(line))
-        m_output.deliver(piece);
+    m_output.deliver(splitOutgoingLine(line), lane, std::move(dropped));
 }
 
 void ServerConnection::changeNickname(const QString& nick) {

@@ -73,7 +73,18 @@ public:
     void shutdown();
 
     void setStatus(const QString& text);
+    // What the user typed or clicked: it goes before automatic traffic.
     void sendLine(const QString& line);
+    // What the program sends on its own (radar, polls, answers, greetings):
+    // it waits behind the user's lines, and the oldest is dropped when too
+    // many wait.
+    void sendAutomatic(const QString& line);
+    // Either lane; dropped runs if the line is dropped or cancelled before
+    // it went out.
+    void sendLine(const QString& line, SendLane lane, OutputStage::Dropped dropped);
+    // Escape in an entry: the user's lines still waiting are not sent;
+    // returns how many.
+    int cancelWaitingLines() { return m_output.cancelUserLines(); }
     void changeNickname(const QString& nick);
     void disconnectCleanup();
 
@@ -101,7 +112,8 @@ public:
     UserMessageDispatcher& userDispatcher() { return m_userDispatcher; }
     InquiryList& inquiries() { return m_inquiries; }
     ChannelModeRules& modeRules() { return m_modeRules; }
-    // Sends one CTCP answer (one or two lines) unless the answer rate is used up.
+    // Sends one CTCP answer (one or two lines, automatic lane) unless the
+    // answer rate is used up.
     bool sendCtcpAnswer(const QStringList& lines);
     // Seconds since 1970 in local time, as CTCP PING carries them.
     qint64 localEpochSeconds() const;

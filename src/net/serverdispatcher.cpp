@@ -247,12 +247,13 @@ void ServerMessageDispatcher::whoisEnd(const ServerLine& line) {
     const int index = nick ? inquiries.findInquiry(Whois, *nick) : -1;
     if (index < 0)
         return;
-    const Tinquiryitem& item = inquiries.at(index);
+    const Tinquiryitem item = inquiries.at(index);
     m_connection.chatEvents().fireChatEvent(
         nullptr, QStringLiteral("Response to my WHOIS"),
         {*nick, item.address, item.fullname, item.server, item.ircop, item.idle, item.signon,
          item.channels});
-    inquiries.completeInquiry(index);
+    // Whatever the event sent may have dropped other inquiries meanwhile.
+    inquiries.completeInquiry(inquiries.findInquiry(Whois, *nick));
 }
 
 void ServerMessageDispatcher::listStart(const ServerLine&) {

@@ -165,6 +165,8 @@ void loadSettings(const IniFile& ini, Settings& settings) {
     settings.sendQueue.sendburst = std::clamp(ini.intValue(Misc, QStringLiteral("sendburst"), 5), 1, 1000);
     settings.sendQueue.sendinterval =
         std::clamp(ini.intValue(Misc, QStringLiteral("sendinterval"), 2000), 0, 60000);
+    settings.sendQueue.autoqueue =
+        std::clamp(ini.intValue(Misc, QStringLiteral("autoqueue"), 50), 1, 10000);
     settings.chats.maxlines = std::max(ini.intValue(Misc, QStringLiteral("maxlines"), 0), 0);
     settings.browser.browseroverride = onlyOneIsOn(ini, Misc, QStringLiteral("browseroverride"));
     settings.browser.browserpath =
@@ -191,6 +193,7 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     ini.setValue(Misc, QStringLiteral("ignoretraffic"), flag(settings.chats.ignoretraffic));
     ini.setValue(Misc, QStringLiteral("sendburst"), settings.sendQueue.sendburst);
     ini.setValue(Misc, QStringLiteral("sendinterval"), settings.sendQueue.sendinterval);
+    ini.setValue(Misc, QStringLiteral("autoqueue"), settings.sendQueue.autoqueue);
     ini.setValue(Misc, QStringLiteral("maxlines"), settings.chats.maxlines);
     ini.setValue(User, QStringLiteral("name"), user.name.trimmed());
     ini.setValue(User, QStringLiteral("email"), user.email.trimmed());

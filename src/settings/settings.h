@@ -54,10 +54,12 @@ struct ChatSwitches {
 };
 
 // MISC sendburst and sendinterval: lines that go out at once, then one a
-// this many milliseconds.
+// this many milliseconds; autoqueue: automatic lines that may wait before
+// the oldest is dropped.
 struct SendQueueSettings {
     int sendburst = 5;
     int sendinterval = 2000;
+    int autoqueue = 50;
 };
 
 // DISPLAY: the theme open in the editor and the theme-use list.

@@ -11,6 +11,7 @@
 #include "ui/rawdatapage.h"
 #include "ui/serverpanel.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -18,7 +19,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zephlin {
 
@@ -92,12 +96,23 @@ QWidget* ConnectionPage::buildIdentityBox() {
     m_mynicklistbox->setMaximumHeight(110);
     connect(m_mynicklistbox, &QListWidget::itemDoubleClicked, this,
             &ConnectionPage::nicknameChosen);
+    auto* deleteAction = new QAction(QStringLiteral("Delete Nickname"), m_mynicklistbox);
+    deleteAction->setShortcut(QKeySequence::Delete);
+    deleteAction->setShortcutContext(Qt::WidgetShortcut);
+    m_mynicklistbox->addAction(deleteAction);
+    connect(deleteAction, &QAction::triggered, this, &ConnectionPage::deleteNickname);
     form->addRow(QStringLiteral("Nicknames:"), m_mynicklistbox);
     m_newNick = new QLineEdit(box);
     m_newNick->setObjectName(QStringLiteral("newnicktext"));
     m_newNick->setPlaceholderText(QStringLiteral("Add a Nickname and press Enter"));
     connect(m_newNick, &QLineEdit::returnPressed, this, &ConnectionPage::addNickname);
-    form->addRow(QString(), m_newNick);
+    auto* deleteButton = new QToolButton(box);
+    deleteButton->setObjectName(QStringLiteral("deletenickbutton"));
+    deleteButton->setDefaultAction(deleteAction);
+    auto* nickRow = new QHBoxLayout;
+    nickRow->addWidget(m_newNick, 1);
+    nickRow->addWidget(deleteButton);
+    form->addRow(QString(), nickRow);
     refreshNicknames();
     return box;
 }
@@ -171,6 +186,23 @@ void ConnectionPage::addNickname() {
         refreshNicknames();
     }
     m_newNick->clear();
+}
+
+void ConnectionPage::deleteNickname() {
+    const int row = m_mynicklistbox->currentRow();
+    QStringList& nicks = m_settings.user.nicks;
+    if (row < 0 || row >= nicks.size())
+        return;
+    const QString deleted = nicks.takeAt(row);
+    refreshNicknames();
+    if (nicks.isEmpty())
+        return;
+    const int next = std::min(row, int(nicks.size()) - 1);
+    m_mynicklistbox->setCurrentRow(next);
+    // Only the nickname in use moves on, to the entry that takes its place;
+    // deleting any other entry leaves the nickname alone.
+    if (m_connection && deleted == m_connection->defaultNick())
+        m_connection->changeNickname(nicks[next]);
 }
 
 void ConnectionPage::nicknameChosen() {

@@ -56,6 +56,7 @@ private:
     QWidget* buildServerInfoTabs();
     void addNickname();
     void nicknameChosen();
+    void deleteNickname();
 
     Settings& m_settings;
     ServerConnection* m_connection = nullptr;

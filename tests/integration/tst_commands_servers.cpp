@@ -10,6 +10,7 @@ private slots:
     void longPasteArrivesWholeAndInOrder();
     void pasteSurvivesDefaultFloodLimits();
     void friendsAreAnnouncedWithinOnePoll();
+    void longNotifyListPollsInSeveralLines();
 };
 
 namespace {
@@ -52,6 +53,8 @@ void TestCommandsServers::longPasteArrivesWholeAndInOrder() {
 
     const QStringList lines = pasteLines(50);
     QVERIFY(me.registry.enterPressed(me.registry.findchannel("#paste"), lines.join("\n")));
+    QCOMPARE(me.ui.questions, QStringList{"Send 50 lines to #paste?"});
+    QCOMPARE(me.ui.answerPending(), 1);
     QVERIFY(me.connection->outputStage().queued() > 0);
     QCOMPARE(received(watcher, "#paste", 50, 10000), lines);
     watcher.quit();
@@ -71,6 +74,7 @@ void TestCommandsServers::pasteSurvivesDefaultFloodLimits() {
     QTRY_VERIFY_WITH_TIMEOUT(me.registry.findchannel("#flood"), 10000);
     const QStringList lines = pasteLines(12);
     me.registry.enterPressed(me.registry.findchannel("#flood"), lines.join("\r\n"));
+    QCOMPARE(me.ui.answerPending(), 1);
     QCOMPARE(received(watcher, "#flood", 12, 40000), lines);
     QVERIFY(me.connection->isConnected());
     watcher.quit();
@@ -95,6 +99,40 @@ void TestCommandsServers::friendsAreAnnouncedWithinOnePoll() {
     }
     QTRY_VERIFY_WITH_TIMEOUT(me.ui.statuses.contains("friend has Left IRC."), 3000);
     QCOMPARE(me.events.count("a user on your notify list as left irc"), 1);
+}
+
+void TestCommandsServers::longNotifyListPollsInSeveralLines() {
+    NgircdServer server;
+    QVERIFY2(server.start(), qPrintable(server.logText()));
+    LiveClient me;
+    QVERIFY(me.logIn(server.port(), "watcher"));
+    // 29 friends of 30 letters: more than one ISON line holds.
+    QStringList friends;
+    for (int i = 0; i < NotifyList::MaxEntries; ++i)
+        friends << QStringLiteral("f%1").arg(i, 2, 10, QChar(u'0')) + QString(27, QChar(u'x'));
+    me.connection->notifyList().setCaptions(friends);
+    IrcTestClient early, late;
+    QVERIFY(early.connectAndRegister(server.port(), friends.first()));
+    QVERIFY(late.connectAndRegister(server.port(), friends.last()));
+    me.connection->lagisontimer().setInterval(100);
+    me.connection->lagisontimer().start();
+    QTRY_VERIFY_WITH_TIMEOUT(me.ui.statuses.contains(friends.first() + " is on IRC.") &&
+                                 me.ui.statuses.contains(friends.last() + " is on IRC."),
+                             5000);
+    // Several more polls, each answered in two parts, announce no one as gone.
+    const auto answers = [&me] {
+        return int(me.raw.serverLines.filter(QStringLiteral(" 303 ")).size());
+    };
+    const int seen = answers();
+    QTRY_VERIFY_WITH_TIMEOUT(answers() >= seen + 6, 5000);
+    QVERIFY(me.ui.statuses.filter(QStringLiteral("has Left IRC.")).isEmpty());
+    QVERIFY(!me.raw.userLines.filter(QStringLiteral("ISON ")).isEmpty());
+    for (const QString& line : me.raw.userLines.filter(QStringLiteral("ISON ")))
+        QVERIFY(line.toUtf8().size() + 2 <= 510);
+    late.quit();
+    QTRY_VERIFY_WITH_TIMEOUT(me.ui.statuses.contains(friends.last() + " has Left IRC."), 5000);
+    QVERIFY(!me.ui.statuses.contains(friends.first() + " has Left IRC."));
+    early.quit();
 }
 
 QTEST_MAIN(TestCommandsServers)

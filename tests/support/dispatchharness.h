@@ -32,6 +32,23 @@ public:
     }
 };
 
+// Sounds played and the folder they come from.
+struct RecordingSounds : zephlin::SoundPlayer {
+    QString folder;
+    bool accept = false;
+    QStringList played;
+    QString soundFolder() override { return folder; }
+    bool acceptsSoundRequests() override { return accept; }
+    void play(const QString& path) override { played << path; }
+};
+
+// Files offered by DCC; the offers themselves are not looked at here.
+struct RecordingDccOffers : zephlin::NullDcc {
+    QStringList sentFiles;
+    void sendfile(const QString& nick, const QString& path) override {
+        sentFiles << nick + QStringLiteral(" ") + path;
+    }
+};
 
 // Receive a raw line, then check what each chat shows, what was sent, the
 // status line, the events and the state. The session is a real one with a
@@ -40,6 +57,8 @@ struct DispatchHarness : ConnectionRecorders {
     zephlin::NullChatPages pages;
     zephlin::ChatRegistry registry{ui, settings.chats, QString()};
     RecordingChatActions chats{registry, events, settings};
+    RecordingSounds sounds;
+    RecordingDccOffers dccOffers;
     ScriptedServer server;
     std::unique_ptr<zephlin::ServerConnection> connection;
     QStringList sent;
@@ -53,6 +72,8 @@ struct DispatchHarness : ConnectionRecorders {
         registry.pickersetup();
         zephlin::ConnectionServices wired = services();
         wired.chats = &chats;
+        wired.sounds = &sounds;
+        wired.dcc = &dccOffers;
         connection = std::make_unique<zephlin::ServerConnection>(wired);
         chats.setConnection(connection.get());
         connection->setDefaultNick(nick);

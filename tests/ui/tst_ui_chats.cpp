@@ -15,6 +15,8 @@
 #include "ui/connectionpage.h"
 #include "ui/mainwindow.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -29,6 +31,7 @@ private slots:
     void threeChatsTiledThroughThePicker();
     void unreadRowsAreBold();
     void entryHandsOnAndRecalls();
+    void entryTakesAnyPaste();
     void tabCompletesNicknames_data();
     void tabCompletesNicknames();
     void keysMoveBetweenChats();
@@ -45,9 +48,11 @@ private slots:
 namespace {
 struct TypedLines : TypedLineHandler {
     QStringList lines;
+    QStringList cancels;
     void handleTypedLine(Tpickeritem& chat, const QString& line) override {
         lines << chat.caption + " " + line;
     }
+    void cancelWaitingLines(Tpickeritem& chat) override { cancels << chat.caption; }
 };
 
 struct PaintCounter : QObject {
@@ -211,6 +216,31 @@ void TestUiChats::entryHandsOnAndRecalls() {
     QVERIFY(w.chats.findprivate("bob")->history.entries().isEmpty());
     const int aHeight = QFontMetrics(entry->font()).size(Qt::TextSingleLine, "A").height();
     QCOMPARE(entry->height(), aHeight + 4);
+}
+
+void TestUiChats::entryTakesAnyPaste() {
+    Window w;
+    Tpickeritem* one = w.chats.findchannel("#one");
+    w.click(one);
+    Ttextentry* entry = w.entry(one);
+    QString paste;
+    for (int i = 0; paste.size() <= 40000; ++i)
+        paste += QStringLiteral("pasted line %1 ").arg(i) + QString(150, QChar(u'a' + i % 26)) +
+                 QStringLiteral("\n");
+    paste += QStringLiteral("the end");
+    QGuiApplication::clipboard()->setText(paste);
+    QCOMPARE(QGuiApplication::clipboard()->text(), paste);
+    QTest::keyClicks(entry, QStringLiteral("before: "));
+    QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(entry->text().size(), paste.size() + 8);
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(w.typed.lines, QStringList{"#one before: " + paste});
+    QVERIFY(entry->text().isEmpty());
+    // Escape asks the chat's sender to hold back what still waits.
+    QTest::keyClicks(entry, QStringLiteral("kept"));
+    QTest::keyClick(entry, Qt::Key_Escape);
+    QCOMPARE(w.typed.cancels, QStringList{"#one"});
+    QCOMPARE(entry->text(), QStringLiteral("kept"));
 }
 
 void TestUiChats::tabCompletesNicknames_data() {

@@ -43,6 +43,7 @@ private slots:
     void buttonsFollowTheMark();
     void addUserStopsAtTheLimit();
     void aliasMemoRoundTrip();
+    void deletingANicknameEntry();
     void screenshotsOfEveryTab();
 };
 
@@ -578,6 +579,66 @@ void TestUiSettingsPages::aliasMemoRoundTrip() {
     QCOMPARE(memo->toPlainText().split(u'\n'), settings.aliases);
     memo->clear();
     QCOMPARE(settings.aliases, QStringList());
+}
+
+void TestUiSettingsPages::deletingANicknameEntry() {
+    Pages p;
+    QVERIFY(p.start());
+    p.me.settings.user.nicks = {QStringLiteral("alt"), Me, QStringLiteral("zz")};
+    p.page->refreshNicknames();
+    auto* list = p.child<QListWidget>("mynicklistbox");
+    const auto entries = [list] {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    };
+    // Lines go out in order: whatever a deletion sent comes before this one.
+    const auto sentBeforeMarker = [&p] {
+        p.child<QCheckBox>("CheckBox10")->click();
+        const QString marker = p.server.waitForLine(QStringLiteral("MODE "));
+        QStringList lines = p.server.receivedLines();
+        p.server.clearReceived();
+        return marker.isEmpty() ? QStringList{"no marker"} : lines.mid(0, lines.indexOf(marker));
+    };
+
+    // Another entry than the nickname in use: the nickname stays.
+    list->setCurrentRow(0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(entries(), (QStringList{Me, "zz"}));
+    QCOMPARE(p.me.settings.user.nicks, entries());
+    QCOMPARE(sentBeforeMarker(), QStringList());
+    QCOMPARE(p.me.connection->defaultNick(), Me);
+
+    // The nickname in use: on to the entry that takes its place.
+    list->setCurrentRow(0);
+    p.child<QToolButton>("deletenickbutton")->click();
+    QCOMPARE(entries(), QStringList{"zz"});
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("zz"));
+    QCOMPARE(sentBeforeMarker(), QStringList{"NICK zz"});
+    QCOMPARE(p.me.ui.statuses.mid(p.me.ui.statuses.size() - 1),
+             QStringList{"Trying to your change Nickname to zz."});
+    p.server.sendLine(QStringLiteral(":zeph!u@h NICK :zz"));
+    QTRY_COMPARE(p.me.connection->defaultNick(), QStringLiteral("zz"));
+
+    // The last entry, in use: nothing is left to change to.
+    list->setCurrentRow(0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(entries(), QStringList());
+    QCOMPARE(sentBeforeMarker(), QStringList());
+    QCOMPARE(p.me.connection->defaultNick(), QStringLiteral("zz"));
+    QTest::keyClick(list, Qt::Key_Delete); // nothing selected, nothing to delete
+
+    // Disconnected, the nickname to use changes at once.
+    p.me.connection->connectbuttondisconnectClick();
+    p.me.settings.user.nicks = {QStringLiteral("aa"), QStringLiteral("zz")};
+    p.page->refreshNicknames();
+    list->setCurrentRow(1);
+    p.child<QToolButton>("deletenickbutton")->click();
+    QCOMPARE(p.me.connection->defaultNick(), QStringLiteral("aa"));
+    QCOMPARE(p.me.ui.nicknamePanel, QStringLiteral("Your Nickname is: aa"));
 }
 
 void TestUiSettingsPages::screenshotsOfEveryTab() {

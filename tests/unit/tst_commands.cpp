@@ -71,6 +71,11 @@ private slots:
     void promptOutlivesItsChat();
     void sendingEventAfterLeave_data();
     void sendingEventAfterLeave();
+    void longPasteAsksFirst_data();
+    void longPasteAsksFirst();
+    void pasteAnsweredAfterItsChatClosed();
+    void longLineGoesOutWhole();
+    void escapeCancelsWaitingLines();
 };
 
 void TestCommands::typedLinesSendAndWrite_data() {
@@ -331,6 +336,119 @@ void TestCommands::sendingEventAfterLeave() {
     QCOMPARE(f.reading.captions.last(), caption);
     QCOMPARE(event.chat, caption.isEmpty() ? nullptr : chat);
     QCOMPARE(f.chat(kind) != nullptr, !caption.isEmpty());
+}
+
+void TestCommands::longPasteAsksFirst_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question"); // empty: sent without asking
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("events");
+    QTest::newRow("five lines go at once") << "channel" << "1\n2\n3\n4\n5" << true << "" << 5 << 1;
+    QTest::newRow("six lines ask, yes") << "channel" << "1\r\n2\r\n3\r\n4\r\n5\r\n6" << true
+                                         << "Send 6 lines to #c?" << 6 << 1;
+    QTest::newRow("six lines ask, no") << "channel" << "1\n2\n3\n4\n5\n6" << false
+                                        << "Send 6 lines to #c?" << 0 << 0;
+    QTest::newRow("final break, private") << "private" << "1\n2\n3\n4\n5\n6\n" << true
+                                           << "Send 6 lines to pal?" << 6 << 0;
+    QTest::newRow("empty lines count") << "channel" << "a\n\n\n\n\nb\n\n" << true
+                                        << "Send 7 lines to #c?" << 7 << 0;
+}
+
+void TestCommands::longPasteAsksFirst() {
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    QFETCH(int, lines);
+    QFETCH(int, events);
+    CommandFixture f;
+    f.type(kind, text);
+    const QString target = kind == "channel" ? "#c" : "pal";
+    if (!question.isEmpty()) {
+        // Nothing goes before the answer, and the handler has returned.
+        QVERIFY(f.h.sent.isEmpty());
+        QVERIFY(f.h.chats.written.isEmpty());
+        QCOMPARE(f.h.ui.questions, QStringList{question});
+        f.h.ui.answers.enqueue(yes);
+        QCOMPARE(f.h.ui.answerPending(), 1);
+    }
+    QCOMPARE(f.h.sent.size(), lines);
+    QCOMPARE(f.h.chats.linesIn(target).size(), lines);
+    if (lines > 0) {
+        const QString first = text.section(u'\n', 0, 0).trimmed();
+        QCOMPARE(f.h.sent.first(), "PRIVMSG " + target + " :" + first);
+        QCOMPARE(f.h.chats.linesIn(target).first(), "<me> " + first);
+    }
+    QCOMPARE(f.h.events.count("You Sending Message"), events);
+}
+
+void TestCommands::pasteAnsweredAfterItsChatClosed() {
+    CommandFixture f;
+    const QString paste = QStringLiteral("1\n2\n3\n4\n5\n6\n7");
+    f.type("private", paste);
+    f.type("channel", paste);
+    f.h.registry.closeprivate("pal");
+    f.h.registry.closechannel("#c");
+    f.h.registry.openchannel("#c"); // the same name again: a new chat
+    QCOMPARE(f.h.ui.answerPending(), 2);
+    QCOMPARE(f.h.sent.size(), 7);
+    QVERIFY(f.h.sent.first().startsWith("PRIVMSG #c :"));
+    QCOMPARE(f.h.chats.linesIn("#c").size(), 7);
+    QVERIFY(f.h.chats.linesIn("pal").isEmpty());
+}
+
+void TestCommands::longLineGoesOutWhole() {
+    CommandFixture f;
+    QString text;
+    for (int i = 0; i < 4000; ++i)
+        text += QStringLiteral("word%1 ").arg(i % 10, 4, 10, QChar(u'0'));
+    QVERIFY(text.size() > 32767);
+    f.type("channel", text);
+    QVERIFY(f.h.ui.questions.isEmpty()); // one line
+    QString received;
+    for (const QString& line : f.h.sent) {
+        QVERIFY(line.startsWith("PRIVMSG #c :"));
+        QVERIFY(line.size() - 12 <= 210);
+        received += line.mid(12);
+    }
+    QCOMPARE(received, text);
+    QCOMPARE(f.h.sent.size(), int(text.size() + 209) / 210);
+    QCOMPARE(f.h.chats.linesIn("#c"), QStringList{"<me> " + text});
+}
+
+void TestCommands::escapeCancelsWaitingLines() {
+    CommandFixture f;
+    qint64 now = 1'000'000;
+    OutputStage& stage = f.h.connection->outputStage();
+    stage.setClock([&now] { return now; });
+    stage.setRate(5, 2000);
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    f.type("channel", lines.join(u'\n'));
+    f.h.ui.answerPending();
+    f.h.connection->sendAutomatic(QStringLiteral("WHOIS friend"));
+    QCOMPARE(f.h.sent.size(), 5);
+    QCOMPARE(f.h.chats.linesIn("#c").size(), 12);
+    f.h.registry.escapePressed(f.chat("private"));
+    QCOMPARE(f.h.chats.linesIn("pal"), QStringList{"7 waiting lines cancelled."});
+    // Only what the program sends on its own is left.
+    now += 2000;
+    stage.drain();
+    QCOMPARE(f.h.sent.last(), QStringLiteral("WHOIS friend"));
+    QCOMPARE(stage.queued(), 0);
+    // With nothing waiting, Escape says nothing; one line is one line.
+    f.h.registry.escapePressed(f.chat("channel"));
+    QCOMPARE(f.h.chats.linesIn("#c").size(), 12);
+    now += 10000; // a full burst again
+    for (int i = 0; i < 5; ++i)
+        f.type("channel", QStringLiteral("typed %1").arg(i));
+    f.type("channel", "six");
+    f.h.registry.escapePressed(f.chat("channel"));
+    QCOMPARE(f.h.chats.linesIn("#c").last(), QStringLiteral("1 waiting line cancelled."));
+    QVERIFY(!f.h.sent.contains("PRIVMSG #c :six"));
 }
 
 QTEST_MAIN(TestCommands)

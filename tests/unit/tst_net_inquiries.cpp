@@ -38,6 +38,7 @@ private slots:
     void answersCarryOutActions();
     void banListWindow();
     void closedChatGetsNoAnswer();
+    void droppedLineDropsItsInquiry();
 };
 
 void TestInquiries::whoisIsWrittenIntoItsChat_data() {
@@ -186,6 +187,39 @@ void TestInquiries::closedChatGetsNoAnswer() {
     answerWhois(h, true);
     QVERIFY(h.chats.linesIn("#gone").isEmpty());
     QCOMPARE(h.connection->inquiries().count(), 0);
+}
+
+void TestInquiries::droppedLineDropsItsInquiry() {
+    DispatchHarness h;
+    qint64 now = 1'000'000;
+    OutputStage& stage = h.connection->outputStage();
+    stage.setClock([&now] { return now; });
+    stage.setRate(1, 60000);
+    stage.setAutomaticLimit(2);
+    InquiryList& inquiries = h.connection->inquiries();
+    const QString radar = QStringLiteral("radar");
+    inquiries.whois("ann", radar, nullptr, SendLane::Automatic); // goes at once
+    inquiries.whois("bea", radar, nullptr, SendLane::Automatic);
+    inquiries.userhost("cy", radar, nullptr, SendLane::Automatic);
+    QCOMPARE(inquiries.count(), 3);
+    // The third waiting line pushes out bea's WHOIS, and her inquiry with it.
+    inquiries.version("dee", radar, nullptr, SendLane::Automatic);
+    QCOMPARE(inquiries.count(), 3);
+    QCOMPARE(inquiries.findInquiry("whois", "bea"), -1);
+    QVERIFY(inquiries.findInquiry("whois", "ann") >= 0);
+    QVERIFY(inquiries.findInquiry("dnsuserhost", "cy") >= 0);
+    QVERIFY(inquiries.findInquiry("version", "dee") >= 0);
+    // The user's own inquiry waits ahead of them; Escape takes it back.
+    inquiries.whois("bob", "display", nullptr);
+    QCOMPARE(stage.queued(SendLane::User), 1);
+    QCOMPARE(h.connection->cancelWaitingLines(), 1);
+    QCOMPARE(inquiries.findInquiry("whois", "bob"), -1);
+    QCOMPARE(inquiries.count(), 3);
+    // What was sent and answered still completes.
+    h.recv(":irc.test 311 me ann ~ann host * :Ann");
+    h.recv(":irc.test 318 me ann :End of /WHOIS list.");
+    QCOMPARE(inquiries.count(), 2);
+    QCOMPARE(h.sent, QStringList{"WHOIS ann"});
 }
 
 QTEST_MAIN(TestInquiries)

@@ -17,7 +17,29 @@ private slots:
     void renamingRules_data();
     void renamingRules();
     void buttonsFollowTheSelection();
+    void longListsPollInSeveralLines_data();
+    void longListsPollInSeveralLines();
+    void answersOfOnePollAreTakenTogether();
+    void droppedPollLineKeepsItsFriends();
+    void typedLineGoesBeforeTheRadar();
 };
+
+namespace {
+// 29 friends with long names: "A" + 29 letters first, "Z" + 29 letters last.
+QStringList longFriends() {
+    QStringList friends;
+    for (int i = 0; i < NotifyList::MaxEntries; ++i)
+        friends << QString(QChar(u'A' + i % 26)) + QString(29, QChar(u'a' + i % 26)) +
+                       QString::number(i / 26);
+    return friends;
+}
+
+void useClock(DispatchHarness& h, int burst, int intervalMs, qint64& now) {
+    OutputStage& stage = h.connection->outputStage();
+    stage.setClock([&now] { return now; });
+    stage.setRate(burst, intervalMs);
+}
+} // namespace
 
 void TestNotify::pollsOnlyWithEntries() {
     DispatchHarness h;
@@ -129,6 +151,123 @@ void TestNotify::buttonsFollowTheSelection() {
     notify.setCaptions(many);
     QVERIFY(!notify.buttons(0).add);
     QCOMPARE(notify.removeEntry(3), NotifyList::MaxEntries - 2);
+}
+
+void TestNotify::longListsPollInSeveralLines_data() {
+    QTest::addColumn<QStringList>("friends");
+    QTest::addColumn<int>("lines");
+    QStringList wide;
+    for (int i = 0; i < NotifyList::MaxEntries; ++i)
+        wide << QStringLiteral("%1").arg(i, 2, 10, QChar(u'0')) + QString(20, QChar(0x00e9));
+    QTest::newRow("short names") << QStringList{"amy", "zed", "bob"} << 1;
+    QTest::newRow("29 names of 31 letters") << longFriends() << 2;
+    QTest::newRow("29 names of 42 bytes each") << wide << 3;
+}
+
+void TestNotify::longListsPollInSeveralLines() {
+    QFETCH(QStringList, friends);
+    QFETCH(int, lines);
+    DispatchHarness h;
+    NotifyList& notify = h.connection->notifyList();
+    notify.setCaptions(friends);
+    notify.poll();
+    QCOMPARE(h.sent.size(), lines);
+    QStringList asked;
+    for (const QString& line : h.sent) {
+        QVERIFY2(line.toUtf8().size() + 2 <= 510, qPrintable(line));
+        QVERIFY(line.startsWith(QLatin1String("ISON ")));
+        asked << line.mid(5).split(u' ');
+    }
+    QCOMPARE(asked, notify.captions());
+}
+
+void TestNotify::answersOfOnePollAreTakenTogether() {
+    DispatchHarness h;
+    NotifyList& notify = h.connection->notifyList();
+    notify.setCaptions(longFriends());
+    const QString first = notify.captions().first();
+    const QString last = notify.captions().last();
+    notify.poll();
+    QCOMPARE(h.sent.size(), 2);
+    QVERIFY(h.sent[1].endsWith(last));
+    h.recv(":irc.test 303 me :" + first);
+    QVERIFY(h.ui.statuses.isEmpty()); // half an answer decides nothing
+    h.recv(":irc.test 303 me :" + last);
+    QCOMPARE(h.ui.statuses, (QStringList{first + " is on IRC.", last + " is on IRC."}));
+    // Named only in the second answer: still on IRC.
+    h.ui.statuses.clear();
+    notify.poll();
+    h.recv(":irc.test 303 me :");
+    h.recv(":irc.test 303 me :" + last.toUpper());
+    QCOMPARE(h.ui.statuses, QStringList{first + " has Left IRC."});
+    // And the other way round.
+    h.ui.statuses.clear();
+    notify.poll();
+    h.recv(":irc.test 303 me :" + first);
+    h.recv(":irc.test 303 me :");
+    QCOMPARE(h.ui.statuses, (QStringList{first + " has joined IRC.", last + " has Left IRC."}));
+    QCOMPARE(h.events.count("a user on your notify list as left irc"), 2);
+}
+
+void TestNotify::droppedPollLineKeepsItsFriends() {
+    DispatchHarness h;
+    NotifyList& notify = h.connection->notifyList();
+    notify.setCaptions(longFriends());
+    const QString first = notify.captions().first();
+    const QString last = notify.captions().last();
+    h.recv(":irc.test 303 me :" + last); // an answer to no poll: about everyone
+    QCOMPARE(h.ui.lastStatus(), last + " is on IRC.");
+    qint64 now = 1'000'000;
+    useClock(h, 1, 60000, now);
+    h.connection->outputStage().setAutomaticLimit(1);
+    h.sent.clear();
+    h.ui.statuses.clear();
+    notify.poll();
+    QCOMPARE(h.sent.size(), 1); // the second line waits...
+    h.connection->sendAutomatic(QStringLiteral("WHOIS someone"));
+    QCOMPARE(h.connection->outputStage().queued(), 1); // ...and is pushed out
+    h.recv(":irc.test 303 me :" + first);
+    // The friends of the answered line are settled, the others keep their state.
+    QCOMPARE(h.ui.statuses, QStringList{first + " has joined IRC."});
+    QCOMPARE(notify.entries().back().mark, NotifyEntry::Online);
+}
+
+void TestNotify::typedLineGoesBeforeTheRadar() {
+    DispatchHarness h;
+    NotifyList& notify = h.connection->notifyList();
+    QStringList friends;
+    for (int i = 0; i < 10; ++i)
+        friends << QStringLiteral("friend%1").arg(i);
+    notify.setCaptions(friends);
+    qint64 now = 1'000'000;
+    useClock(h, 5, 2000, now);
+    notify.poll();
+    h.recv(":irc.test 303 me :" + friends.join(u' '));
+    // WHOIS, PING, VERSION and TIME for each: what the burst left waits.
+    QCOMPARE(h.sent.size(), 5);
+    OutputStage& stage = h.connection->outputStage();
+    QCOMPARE(stage.queued(SendLane::Automatic), 36);
+    QCOMPARE(h.connection->inquiries().count(), 40);
+    // A CTCP answer waits behind them.
+    h.recv(":pal!p@h PRIVMSG me :\x01TIME\x01");
+    QCOMPARE(stage.queued(SendLane::Automatic), 37);
+    h.connection->sendLine(QStringLiteral("PRIVMSG #c :typed now"));
+    now += 1999;
+    stage.drain();
+    QCOMPARE(h.sent.size(), 5);
+    now += 1;
+    stage.drain();
+    QCOMPARE(h.sent.size(), 6);
+    QCOMPARE(h.sent.last(), QStringLiteral("PRIVMSG #c :typed now"));
+    now += 2000;
+    stage.drain();
+    QCOMPARE(h.sent.last(), QStringLiteral("WHOIS friend1"));
+    for (int i = 0; i < 40 && stage.queued() > 0; ++i) {
+        now += 2000;
+        stage.drain();
+    }
+    QCOMPARE(h.sent.size(), 5 + 1 + 36 + 1);
+    QVERIFY(h.sent.last().startsWith(QLatin1String("NOTICE pal :\x01TIME ")));
 }
 
 QTEST_MAIN(TestNotify)

@@ -52,6 +52,8 @@ private slots:
     void numbers();
     void miscScrollbackAndBrowser_data();
     void miscScrollbackAndBrowser();
+    void sendQueueKeys_data();
+    void sendQueueKeys();
 
     void recentAddSameServerTwice();
     void recentKeepsTen();
@@ -111,8 +113,8 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
     QCOMPARE(ini.toText(),
              QStringLiteral("[MISC]\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\nwinwidth=100\r\n"
                             "winheight=100\r\nbrowseroverride=0\r\nbrowserpath=\r\nautolog=0\r\n"
-                            "ignoretraffic=0\r\nsendburst=5\r\nsendinterval=2000\r\nmaxlines=0\r\n"
-                            "[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
+                            "ignoretraffic=0\r\nsendburst=5\r\nsendinterval=2000\r\nautoqueue=50\r\n"
+                            "maxlines=0\r\n[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
                             "nicks=\r\nlastnick=Yournick\r\nname=\r\nemail=\r\nidentd=\r\n"
                             "[DISPLAY]\r\nrecent=0\r\nlasttheme=-1\r\n[MESSAGES]\r\nquit=\r\n"
                             "leave=\r\ntime=\r\nversion=\r\nping=\r\naway=\r\nxquit=0\r\nxleave=0\r\n"
@@ -322,6 +324,34 @@ void TestSettingsModel::numbers() {
     QCOMPARE(s.window.maximized, maximized);
     QCOMPARE(s.window.winx, winx);
     QCOMPARE(s.window.winy, 100);
+}
+
+void TestSettingsModel::sendQueueKeys_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("burst");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("autoqueue");
+    QTest::newRow("missing: defaults") << "" << 5 << 2000 << 50;
+    QTest::newRow("stored") << "sendburst=3\nsendinterval=500\nautoqueue=20\n" << 3 << 500 << 20;
+    QTest::newRow("garbage") << "autoqueue=many\n" << 5 << 2000 << 50;
+    QTest::newRow("below the least")
+        << "sendburst=0\nsendinterval=-1\nautoqueue=0\n" << 1 << 0 << 1;
+    QTest::newRow("above the most") << "sendinterval=99999999\nautoqueue=99999999\n" << 5 << 60000
+                                    << 10000;
+}
+
+void TestSettingsModel::sendQueueKeys() {
+    QFETCH(QString, stored);
+    QFETCH(int, burst);
+    QFETCH(int, interval);
+    QFETCH(int, autoqueue);
+    const Settings s = loaded(QStringLiteral("[MISC]\n") + stored);
+    QCOMPARE(s.sendQueue.sendburst, burst);
+    QCOMPARE(s.sendQueue.sendinterval, interval);
+    QCOMPARE(s.sendQueue.autoqueue, autoqueue);
+    IniFile ini;
+    saveSettings(ini, s);
+    QCOMPARE(ini.intValue(QStringLiteral("MISC"), QStringLiteral("autoqueue"), -1), autoqueue);
 }
 
 void TestSettingsModel::recentAddSameServerTwice() {

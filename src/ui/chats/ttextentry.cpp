@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <limits>
 
 namespace zephlin {
 
@@ -24,6 +25,8 @@ Ttextentry::Ttextentry(ChatRegistry& chats, Tpickeritem& chat, EntryHost& host, 
     setProperty("tag", chat.chattype);
     setFrame(false);
     setTextMargins(2, 0, 2, 0);
+    // A long paste is sent line by line, never cut at the line edit's limit.
+    setMaxLength(std::numeric_limits<int>::max());
     fitheight();
 }
 
@@ -46,6 +49,7 @@ Ttextentry::KeyAction Ttextentry::actionfor(const QKeyEvent& event) const {
     static const KeyBinding bindings[] = {
         {Qt::Key_Return, Qt::NoModifier, &Ttextentry::enter},
         {Qt::Key_Enter, Qt::KeypadModifier, &Ttextentry::enter},
+        {Qt::Key_Escape, Qt::NoModifier, &Ttextentry::cancelwaiting},
         {Qt::Key_Up, Qt::NoModifier, &Ttextentry::historyup},
         {Qt::Key_Down, Qt::NoModifier, &Ttextentry::historydown},
         {Qt::Key_Tab, Qt::NoModifier, &Ttextentry::complete},
@@ -94,6 +98,10 @@ void Ttextentry::enter() {
     // The registry may close this chat while handling the line.
     const QString line = text();
     if (m_chats.enterPressed(m_chat, line)) clear();
+}
+
+void Ttextentry::cancelwaiting() {
+    m_chats.escapePressed(m_chat);
 }
 
 void Ttextentry::historyup() {

@@ -21,7 +21,8 @@ public:
 };
 
 // A chat's input line: Enter hands the line to the registry, Up and Down
-// walk the chat's history, Tab completes nicknames of the channel.
+// walk the chat's history, Tab completes nicknames of the channel, Escape
+// cancels the lines still waiting to go. It takes a paste of any length.
 class Ttextentry : public QLineEdit {
     Q_OBJECT
 public:
@@ -44,6 +45,7 @@ private:
     };
     KeyAction actionfor(const QKeyEvent& event) const;
     void enter();
+    void cancelwaiting();
     void historyup();
     void historydown();
     void complete();
