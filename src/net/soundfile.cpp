@@ -6,9 +6,20 @@
 namespace zephlin {
 
 namespace {
+// Only sounds: with no sound folder set the folder is the program's own,
+// which holds the settings and the server list.
+bool isSoundName(const QString& name) {
+    static const char* const Endings[] = {".wav", ".mid", ".midi", ".mp2", ".mp3"};
+    for (const char* ending : Endings)
+        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 bool refusedName(const QString& name) {
     return name.isEmpty() || name == QLatin1String(".") || name.contains(u'/') ||
-           name.contains(u'\\') || name.contains(QLatin1String("..")) || name.contains(QChar(0));
+           name.contains(u'\\') || name.contains(QLatin1String("..")) || name.contains(QChar(0)) ||
+           !isSoundName(name);
 }
 
 // The canonical path when the file lies inside the canonical folder.

@@ -36,8 +36,8 @@ void TestSounds::initTestCase() {
     QVERIFY(root.mkpath("sounds/sub") && root.mkpath("sounds/folder.wav"));
     m_folder = QFileInfo(root.filePath("sounds")).canonicalFilePath();
     const QDir folder(m_folder);
-    for (const char* name :
-         {"Tune.WAV", "ding.wav", "Ding.wav", "\u00dcmlaut.wav", "sub/inner.wav"})
+    for (const char* name : {"Tune.WAV", "ding.wav", "Ding.wav", "\u00dcmlaut.wav", "sub/inner.wav",
+                             "zephlin.ini", "zepsrvs.txt", "Song.MIDI"})
         QVERIFY(makeFile(folder.filePath(QString::fromUtf8(name))));
     QVERIFY(makeFile(root.filePath("secret.wav")));
     QVERIFY(QFile::link(root.filePath("secret.wav"), folder.filePath("link.wav")));
@@ -67,6 +67,9 @@ void TestSounds::namesFromTheNetwork_data() {
     QTest::newRow("a folder") << "FOLDER.wav" << "";
     QTest::newRow("missing") << "missing.wav" << "";
     QTest::newRow("empty") << "   " << "";
+    QTest::newRow("midi, other case") << "song.midi" << "Song.MIDI";
+    QTest::newRow("settings file") << "zephlin.ini" << "";
+    QTest::newRow("server list, other case") << "ZEPSRVS.TXT" << "";
     QTest::newRow("NUL inside") << QStringLiteral("tune.wav") + QChar(0) + "x" << "";
 }
 
