@@ -212,6 +212,7 @@ void TestConnectionScripted::starNoticesGoToTheServerView() {
 
 void TestConnectionScripted::welcomeTranscriptsLogIn_data() {
     QTest::addColumn<QString>("path");
+    ZEPHLIN_SKIP_WITHOUT_CORPUS();
     const QDir dir(corpusDir() + QStringLiteral("/transcripts"));
     const QStringList files = dir.entryList({QStringLiteral("*_welcome.irc")}, QDir::Files);
     QVERIFY2(files.size() >= 3, qPrintable("no transcripts in " + dir.path()));

@@ -372,6 +372,7 @@ void TestDispatch::malformedLinesAreIgnored() {
 
 void TestDispatch::joinTranscriptsGiveTheirMembers_data() {
     QTest::addColumn<QString>("network");
+    ZEPHLIN_SKIP_WITHOUT_CORPUS();
     for (const char* network : {"euirc", "ircnet", "libera"})
         QTest::newRow(network) << QString::fromLatin1(network);
 }
