@@ -74,34 +74,80 @@ void BM_FillMembers(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Members);
 }
 
+enum class Op { Leave, Join, Voice, Newcomer };
+struct Change {
+    Op op;
+    QString nick;
+};
+
+// The same 20,000 changes for the list and its baseline, made before timing.
+const std::vector<Change>& changes() {
+    static const std::vector<Change> all = [] {
+        std::mt19937 random(7);
+        std::vector<Change> made;
+        for (int i = 0; i < Changes; ++i) {
+            QString nick = names()[qsizetype(random() % Members)];
+            while (!nick.isEmpty() && (nick[0] == u'@' || nick[0] == u'+'))
+                nick.remove(0, 1);
+            const Op op = Op(i % 4);
+            made.push_back({op, op == Op::Newcomer ? QStringLiteral("joiner%1").arg(i) : nick});
+        }
+        return made;
+    }();
+    return all;
+}
+
 void BM_MixedChanges(benchmark::State& state) {
     const std::vector<QStringList> lines = namesLines(names());
-    std::mt19937 random(7);
     for (auto _ : state) {
         state.PauseTiming();
         zephlin::UserList list;
         for (const QStringList& line : lines)
             list.fillmembers(line, QStringLiteral("me"));
         state.ResumeTiming();
-        for (int i = 0; i < Changes; ++i) {
-            QString nick = names()[qsizetype(random() % Members)];
-            while (!nick.isEmpty() && (nick[0] == u'@' || nick[0] == u'+'))
-                nick.remove(0, 1);
-            switch (i % 4) {
-            case 0:
-                list.removemember(nick);
+        for (const Change& change : changes()) {
+            switch (change.op) {
+            case Op::Leave:
+                list.removemember(change.nick);
                 break;
-            case 1:
-                list.addmember(nick);
-                break;
-            case 2:
-                list.setclass(nick, zephlin::MemberClass::Voiced);
+            case Op::Voice:
+                list.setclass(change.nick, zephlin::MemberClass::Voiced);
                 break;
             default:
-                list.addmember(QStringLiteral("joiner%1").arg(i));
+                list.addmember(change.nick);
             }
         }
         benchmark::DoNotOptimize(list.count());
+    }
+    state.SetItemsProcessed(state.iterations() * Changes);
+}
+
+// The same changes on a sorted std::vector of case-folded names: a voice
+// moves the name to the front group, as the list's order does.
+void BM_MixedChangesSortedVectorBaseline(benchmark::State& state) {
+    std::vector<QString> filled;
+    for (const QString& name : names())
+        filled.push_back(name.toCaseFolded());
+    std::sort(filled.begin(), filled.end());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<QString> sorted = filled;
+        state.ResumeTiming();
+        for (const Change& change : changes()) {
+            const QString key = change.nick.toCaseFolded();
+            const auto at = std::lower_bound(sorted.begin(), sorted.end(), key);
+            const bool present = at != sorted.end() && *at == key;
+            if (change.op == Op::Leave && present) {
+                sorted.erase(at);
+            } else if (change.op == Op::Voice && present) {
+                sorted.erase(at);
+                const QString voiced = u'+' + key;
+                sorted.insert(std::lower_bound(sorted.begin(), sorted.end(), voiced), voiced);
+            } else if ((change.op == Op::Join || change.op == Op::Newcomer) && !present) {
+                sorted.insert(at, key);
+            }
+        }
+        benchmark::DoNotOptimize(sorted.data());
     }
     state.SetItemsProcessed(state.iterations() * Changes);
 }
@@ -110,6 +156,7 @@ void BM_MixedChanges(benchmark::State& state) {
 
 BENCHMARK(BM_SortedVectorBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillMembers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixedChangesSortedVectorBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedChanges)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return runBenchmarks<QCoreApplication>(argc, argv); }
