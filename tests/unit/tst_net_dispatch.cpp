@@ -33,6 +33,8 @@ private slots:
     void nickChangesEverywhere();
     void modeEdgeCases_data();
     void modeEdgeCases();
+    void rankModesSpeakTheirOwnWords_data();
+    void rankModesSpeakTheirOwnWords();
     void modeQueryReplySetsFlagsQuietly();
     void widerRanksFromPrefix();
     void kicks_data();
@@ -195,6 +197,60 @@ void TestDispatch::modeEdgeCases() {
     });
     QCOMPARE(h.members("#m"), sorted);
     QCOMPARE(h.chats.linesIn("#m"), lines);
+}
+
+void TestDispatch::rankModesSpeakTheirOwnWords_data() {
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("modes");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("mystatus");
+    QTest::newRow("+o bob") << "me bob" << "+o bob" << "*** op has given bob Ops."
+                            << "A User is Promoted to Channel Operator"
+                            << QStringList{"#r", "op", "bob"} << "abob" << "slime";
+    QTest::newRow("-o bob") << "me @bob" << "-o bob" << "*** op has De-Opped bob."
+                            << "A User is No longer Channel Operator"
+                            << QStringList{"op", "bob", "#r"} << "cbob" << "slime";
+    QTest::newRow("+v bob") << "me bob" << "+v bob" << "*** op has given bob Voice."
+                            << "A User is Promoted to Channel Voice"
+                            << QStringList{"#r", "op", "bob"} << "bbob" << "slime";
+    QTest::newRow("-v bob") << "me +bob" << "-v bob" << "*** op has De-Voiced bob."
+                            << "A User is No longer Channel Voice"
+                            << QStringList{"#r", "op", "bob"} << "cbob" << "slime";
+    QTest::newRow("+o me") << "me bob" << "+o me" << "*** op has given me Ops."
+                           << "You are Promoted to Channel Operator"
+                           << QStringList{"#r", "op", "me"} << "ame" << "op";
+    QTest::newRow("-o me") << "@me bob" << "-o me" << "*** op has De-Opped me."
+                           << "You are No longer Channel Operator"
+                           << QStringList{"#r", "op", "me"} << "cme" << "slime";
+    QTest::newRow("+v me") << "me bob" << "+v me" << "*** op has given me Voice."
+                           << "You are Promoted to Channel Voice"
+                           << QStringList{"#r", "op", "me"} << "bme" << "voice";
+    QTest::newRow("-v me") << "+me bob" << "-v me" << "*** op has De-Voiced me."
+                           << "You are No longer Channel Voice"
+                           << QStringList{"#r", "op", "me"} << "cme" << "slime";
+}
+
+void TestDispatch::rankModesSpeakTheirOwnWords() {
+    QFETCH(QString, names);
+    QFETCH(QString, modes);
+    QFETCH(QString, line);
+    QFETCH(QString, event);
+    QFETCH(QStringList, args);
+    QFETCH(QString, entry);
+    QFETCH(QString, mystatus);
+    DispatchHarness h;
+    h.joined("#r", names);
+    h.events.events.clear();
+    h.recv(":op!o@h MODE #r " + modes);
+    QCOMPARE(h.chats.linesIn("#r"), QStringList{line});
+    QCOMPARE(h.events.names(), QStringList{event});
+    QCOMPARE(h.events.events.first().args, args);
+    QCOMPARE(h.events.events.first().chat, h.channel("#r"));
+    QVERIFY2(h.members("#r").contains(entry), qPrintable(h.members("#r").join(' ')));
+    QCOMPARE(h.channel("#r")->mystatus, mystatus);
 }
 
 void TestDispatch::modeQueryReplySetsFlagsQuietly() {
