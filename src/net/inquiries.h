@@ -21,6 +21,7 @@ struct Tinquiryitem {
     qint64 created = 0; // milliseconds
     QString ping, version, time, address, fullname, server, ircop, idle, signon, channels;
     QString host, names, bans;
+    bool lookupFailed = false; // a "dns" inquiry whose host name had no address
 };
 
 // The pending inquiries, newest first.

@@ -25,15 +25,16 @@ class ChatEventSink;
 class FrontEnd;
 class HostResolver;
 class ServerList;
-struct ServerLine;
+class IrcMessage;
 struct Settings;
 
-// Where each received line goes once the prefix has been looked at.
+// Where each received line goes once it is parsed: numerics and the
+// server's own lines to the one, lines from users to the other.
 class LineDispatcher {
 public:
     virtual ~LineDispatcher() = default;
-    virtual void dispatchServerLine(const QString& line) = 0;
-    virtual void dispatchUserLine(const QString& line) = 0;
+    virtual void dispatchServerLine(const IrcMessage& line) = 0;
+    virtual void dispatchUserLine(const IrcMessage& line) = 0;
 };
 
 struct ConnectionServices {
@@ -80,10 +81,10 @@ public:
     void receiveBytes(const QByteArray& bytes);
     void handleServerLine(const QString& line);
 
-    // Used by the dispatchers.
+    // Used by the dispatchers. The server's name, as its welcome gave it.
     const QString& serverPrefix() const { return m_serverPrefix; }
     void learnServerPrefix(const QString& prefix) { m_serverPrefix = prefix; }
-    bool loginCheck(const ServerLine& line);
+    bool loginCheck(const IrcMessage& line);
     void completeLogin(const QString& target);
     void nicknameRefused(const QString& refused);
     FrontEnd& frontEnd() const { return *m_services.ui; }
@@ -137,8 +138,8 @@ signals:
     void disconnected();
 
 private:
-    void dispatchServerLine(const QString& line) override;
-    void dispatchUserLine(const QString& line) override;
+    void dispatchServerLine(const IrcMessage& line) override;
+    void dispatchUserLine(const IrcMessage& line) override;
 
     void lookupAsyncComplete(int errorCode, const QString& address);
     void ircsocketConnect();
