@@ -1,6 +1,11 @@
 #include "net/ircmessage.h"
 
 #include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace zephlin {
 
@@ -11,10 +16,26 @@ qsizetype skipBlanks(const QChar* text, qsizetype at, qsizetype size) {
     return at;
 }
 
-qsizetype wordEnd(const QChar* text, qsizetype at, qsizetype size) {
-    while (at < size && text[at] != u' ')
+// The first c from "at" on, or "end". Words are short, so an inline scan
+// of eight characters at a time beats a library call.
+qsizetype find(const QChar* text, qsizetype at, qsizetype end, char16_t c) {
+    const auto* p = reinterpret_cast<const char16_t*>(text);
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; at + 8 <= end; at += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted));
+        if (mask != 0)
+            return at + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    while (at < end && p[at] != c)
         ++at;
     return at;
+}
+
+qsizetype wordEnd(const QChar* text, qsizetype at, qsizetype size) {
+    return find(text, at, size, u' ');
 }
 
 int numericOf(QStringView command) {
@@ -61,9 +82,10 @@ QString unescapeTagValue(QStringView value) {
     return out;
 }
 
-IrcMessage IrcMessage::parse(const QString& line) {
-    IrcMessage m;
-    m.m_raw = line;
+IrcMessage IrcMessage::parse(QString received) {
+    IrcMessage m(std::move(received));
+    const QString& line = m.m_raw;
+
     const QChar* text = line.constData();
     const qsizetype size = line.size();
     qsizetype at = 0;
@@ -76,12 +98,9 @@ IrcMessage IrcMessage::parse(const QString& line) {
         const qsizetype end = wordEnd(text, at + 1, size);
         m.m_hasPrefix = true;
         m.m_prefix = {qint32(at + 1), qint32(end - at - 1)};
-        for (qsizetype i = at + 1; i < end; ++i) {
-            if (text[i] == u'!') {
-                m.m_bang = qint32(i);
-                break;
-            }
-        }
+        const qsizetype bang = find(text, at + 1, end, u'!');
+        if (bang < end)
+            m.m_bang = qint32(bang);
         at = skipBlanks(text, end, size);
     }
     const qsizetype commandEnd = wordEnd(text, at, size);

@@ -25,7 +25,8 @@ public:
     // Fifteen as the grammar allows; more words end up in the last one.
     static constexpr int MaxParams = 15;
 
-    static IrcMessage parse(const QString& line);
+    IrcMessage() = default;
+    static IrcMessage parse(QString line);
 
     // A line without a command is not a message.
     bool isValid() const { return m_command.size > 0; }
@@ -61,6 +62,8 @@ public:
     std::optional<QString> tag(QStringView key) const;
 
 private:
+    explicit IrcMessage(QString&& line) : m_raw(std::move(line)) {}
+
     struct Span {
         qint32 at = 0;
         qint32 size = 0;

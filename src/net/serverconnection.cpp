@@ -230,9 +230,9 @@ void ServerConnection::splitReceiveBuffer() {
     m_splitting = false;
 }
 
-void ServerConnection::handleServerLine(const QString& line) {
+void ServerConnection::handleServerLine(QString line) {
     m_services.raw->rawLine(line, RawTag::Server);
-    const IrcMessage message = IrcMessage::parse(line);
+    const IrcMessage message = IrcMessage::parse(std::move(line));
     if (!message.isValid())
         return;
     if (message.hasPrefix()) {

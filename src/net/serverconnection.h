@@ -79,7 +79,8 @@ public:
 
     // The receive path after the socket: append and cut into lines.
     void receiveBytes(const QByteArray& bytes);
-    void handleServerLine(const QString& line);
+    // By value: the parsed line keeps the text without copying it.
+    void handleServerLine(QString line);
 
     // Used by the dispatchers. The server's name, as its welcome gave it.
     const QString& serverPrefix() const { return m_serverPrefix; }
