@@ -88,6 +88,8 @@ IrcMessage IrcMessage::parse(QString received) {
 
     const QChar* text = line.constData();
     const qsizetype size = line.size();
+    if (size > MaxLength)
+        return m;
     qsizetype at = 0;
     if (size > 0 && text[0] == u'@') {
         const qsizetype end = wordEnd(text, 1, size);
@@ -97,29 +99,29 @@ IrcMessage IrcMessage::parse(QString received) {
     if (at < size && text[at] == u':') {
         const qsizetype end = wordEnd(text, at + 1, size);
         m.m_hasPrefix = true;
-        m.m_prefix = {qint32(at + 1), qint32(end - at - 1)};
+        m.m_prefix = {quint16(at + 1), quint16(end - at - 1)};
         const qsizetype bang = find(text, at + 1, end, u'!');
         if (bang < end)
             m.m_bang = qint32(bang);
         at = skipBlanks(text, end, size);
     }
     const qsizetype commandEnd = wordEnd(text, at, size);
-    m.m_command = {qint32(at), qint32(commandEnd - at)};
+    m.m_command = {quint16(at), quint16(commandEnd - at)};
     m.m_numeric = qint16(numericOf(m.command()));
     at = skipBlanks(text, commandEnd, size);
     while (at < size) {
         Span& param = m.m_params[std::size_t(m.m_count++)];
         if (text[at] == u':') {
-            param = {qint32(at + 1), qint32(size - at - 1)};
+            param = {quint16(at + 1), quint16(size - at - 1)};
             m.m_trailing = true;
             break;
         }
         if (m.m_count == MaxParams) {
-            param = {qint32(at), qint32(size - at)};
+            param = {quint16(at), quint16(size - at)};
             break;
         }
         const qsizetype end = wordEnd(text, at, size);
-        param = {qint32(at), qint32(end - at)};
+        param = {quint16(at), quint16(end - at)};
         at = skipBlanks(text, end, size);
     }
     return m;

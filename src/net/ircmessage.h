@@ -24,11 +24,13 @@ class IrcMessage {
 public:
     // Fifteen as the grammar allows; more words end up in the last one.
     static constexpr int MaxParams = 15;
+    // Longer lines (a server sends at most some 8 KB) are not messages.
+    static constexpr qsizetype MaxLength = 65535;
 
     IrcMessage() = default;
     static IrcMessage parse(QString line);
 
-    // A line without a command is not a message.
+    // A line without a command, or longer than MaxLength, is not a message.
     bool isValid() const { return m_command.size > 0; }
     const QString& raw() const { return m_raw; }
 
@@ -64,9 +66,10 @@ public:
 private:
     explicit IrcMessage(QString&& line) : m_raw(std::move(line)) {}
 
+    // Small, so that a fresh value is cheap to clear.
     struct Span {
-        qint32 at = 0;
-        qint32 size = 0;
+        quint16 at = 0;
+        quint16 size = 0;
     };
     QStringView view(Span span) const { return QStringView(m_raw).mid(span.at, span.size); }
     void parseTags(QStringView text);

@@ -232,6 +232,9 @@ void TestNetMessage::keepsTheTextAsReceived() {
     QVERIFY(!IrcMessage::parse(QString()).isValid());
     QVERIFY(!IrcMessage::parse(QStringLiteral(":lonely")).isValid());
     QVERIFY(!IrcMessage::parse(QStringLiteral("@a=b")).isValid());
+    const QString longest = ":n!u@h PRIVMSG #a :" + QString(IrcMessage::MaxLength - 19, u'x');
+    QCOMPARE(IrcMessage::parse(longest).param(1).size(), IrcMessage::MaxLength - 19);
+    QVERIFY(!IrcMessage::parse(longest + u'x').isValid());
 }
 
 void TestNetMessage::extraWordsJoinTheLastParameter() {
