@@ -155,7 +155,8 @@ QStringView IrcMessage::userHost() const {
 }
 
 bool IrcMessage::isCommand(QLatin1StringView name) const {
-    return command().compare(name, Qt::CaseInsensitive) == 0;
+    const QStringView own = command();
+    return own.size() == name.size() && own.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 QStringView IrcMessage::param(int index) const {

@@ -50,9 +50,8 @@ UserMessageDispatcher::UserMessageDispatcher(ServerConnection& connection)
 void UserMessageDispatcher::dispatchUserLine(const IrcMessage& message) {
     if (!message.isUserPrefix() || message.nick().isEmpty() || message.paramCount() == 0)
         return;
-    const QStringView command = message.command();
     const auto found = std::find_if(m_commands.cbegin(), m_commands.cend(), [&](const Command& c) {
-        return command.compare(c.name, Qt::CaseInsensitive) == 0;
+        return message.isCommand(c.name);
     });
     if (found == m_commands.cend())
         return;
