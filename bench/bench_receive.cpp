@@ -39,8 +39,8 @@ const QByteArray& traffic() {
 
 struct CountingDispatcher : zephlin::LineDispatcher {
     qint64 lines = 0;
-    void dispatchServerLine(const QString&) override { ++lines; }
-    void dispatchUserLine(const QString&) override { ++lines; }
+    void dispatchServerLine(const zephlin::IrcMessage&) override { ++lines; }
+    void dispatchUserLine(const zephlin::IrcMessage&) override { ++lines; }
 };
 
 void BM_SplitAtLfOnly(benchmark::State& state) {
@@ -56,7 +56,7 @@ void BM_ReceivePath(benchmark::State& state) {
     zephlin::ServerConnection connection(null.services());
     CountingDispatcher dispatcher;
     connection.setDispatcher(&dispatcher);
-    connection.learnServerPrefix(QStringLiteral(":irc.example.net"));
+    connection.learnServerPrefix(QStringLiteral("irc.example.net"));
     const QByteArray& bytes = traffic();
     for (auto _ : state) {
         for (qsizetype at = 0; at < bytes.size(); at += ReadSize)

@@ -50,8 +50,12 @@ MemberPrefixes ChannelModeRules::memberPrefixes() const {
     return prefixes;
 }
 
-std::vector<ModeChange> parseModeList(const QString& trailing, const ChannelModeRules& rules) {
-    const QStringList words = trailing.trimmed().split(u' ', Qt::SkipEmptyParts);
+QChar ChannelModeRules::modeForPrefix(QChar prefix) const {
+    const qsizetype at = m_prefixChars.indexOf(prefix);
+    return at < 0 ? QChar() : m_prefixModes.at(at);
+}
+
+std::vector<ModeChange> parseModeList(const QStringList& words, const ChannelModeRules& rules) {
     std::vector<ModeChange> changes;
     if (words.isEmpty())
         return changes;

@@ -173,7 +173,11 @@ void InquiryList::displayAnswer(const Tinquiryitem& item) {
         else
             startDnsLookup(item, chat);
     } else if (item.kind == QLatin1String("dns")) {
-        write(QStringLiteral("- ") + t + QStringLiteral(" is at ") + item.host);
+        if (item.lookupFailed)
+            write(QStringLiteral("- The address of ") + t + QStringLiteral(" (") + item.host +
+                  QStringLiteral(") could not be found."));
+        else
+            write(QStringLiteral("- ") + t + QStringLiteral(" is at ") + item.host);
     } else if (item.kind == QLatin1String("version")) {
         write(QStringLiteral("*** ") + t + QStringLiteral(" is using ") + item.version);
     } else if (item.kind == QLatin1String("names")) {
@@ -201,6 +205,7 @@ void InquiryList::displayAnswer(const Tinquiryitem& item) {
 
 void InquiryList::startDnsLookup(const Tinquiryitem& item, Tpickeritem* chat) {
     addInquiry(QStringLiteral("dns"), QStringLiteral("display"), item.target, QString(), chat);
+    m_items.front().host = item.host; // the name, until its address comes
     m_pendingDnsName = item.target;
     const int serial = ++m_dnsSerial;
     m_connection.resolver().lookup(item.host, &m_connection,
@@ -212,7 +217,13 @@ void InquiryList::startDnsLookup(const Tinquiryitem& item, Tpickeritem* chat) {
                                        const int index = findInquiry(QStringLiteral("dns"), name);
                                        if (index < 0)
                                            return;
-                                       m_items[std::size_t(index)].host = result.address;
+                                       Tinquiryitem& dns = m_items[std::size_t(index)];
+                                       if (result.errorCode != 0 || result.address.isEmpty()) {
+                                           dns.lookupFailed = true;
+                                           completeInquiry(index);
+                                           return;
+                                       }
+                                       dns.host = result.address;
                                        m_connection.chatEvents().fireChatEvent(
                                            nullptr, QStringLiteral("Response to my dns"),
                                            {name, result.address});

@@ -24,6 +24,7 @@ struct Tinquiryitem {
     quint64 serial = 0; // tells apart two inquiries of the same kind and target
     QString ping, version, time, address, fullname, server, ircop, idle, signon, channels;
     QString host, names, bans;
+    bool lookupFailed = false; // a "dns" inquiry whose host name had no address
 };
 
 // The pending inquiries, newest first.

@@ -7,7 +7,7 @@
 #include "net/hostresolver.h"
 #include "net/login.h"
 #include "net/outgoing.h"
-#include "net/serverline.h"
+#include "net/ircmessage.h"
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 
@@ -21,10 +21,6 @@ const QString Disconnected = QStringLiteral("disconnected");
 constexpr int ServerTimeOutSeconds = 60;
 constexpr qsizetype MaxHostLength = 255;
 constexpr qint64 ReadBufferBytes = 256 * 1024;
-
-bool isAuthTarget(const QString& target) {
-    return target == QLatin1String("*") || asciiEqualsIgnoreCase(target, QStringLiteral("auth"));
-}
 } // namespace
 
 ServerConnection::ServerConnection(const ConnectionServices& services, QObject* parent)
@@ -268,22 +264,28 @@ bool ServerConnection::handleBufferedLines(int budgetMs, const QElapsedTimer* ba
     return true;
 }
 
-void ServerConnection::handleServerLine(const QString& line) {
+void ServerConnection::handleServerLine(QString line) {
     m_services.raw->rawLine(line, RawTag::Server);
-    if (line.startsWith(u':')) {
-        if (m_serverPrefix.isEmpty()) {
-            if (line.contains(u' '))
-                m_dispatcher->dispatchServerLine(line);
-        } else if (firstWordOf(line) == m_serverPrefix) {
-            m_dispatcher->dispatchServerLine(line);
-        } else {
-            m_dispatcher->dispatchUserLine(line);
-        }
-    } else if (line.startsWith(QLatin1String("PING :"))) {
-        m_pongLine = QStringLiteral("PONG ") + line.mid(5);
+    const IrcMessage message = IrcMessage::parse(std::move(line));
+    if (!message.isValid())
+        return;
+    if (message.hasPrefix()) {
+        // Numerics are the server's whatever name they carry; before the
+        // welcome names the server, any name without "!" counts as its.
+        const bool fromServer =
+            message.numeric() >= 0 ||
+            (!message.isUserPrefix() &&
+             (m_serverPrefix.isEmpty() || message.prefix() == m_serverPrefix));
+        if (fromServer)
+            m_dispatcher->dispatchServerLine(message);
+        else
+            m_dispatcher->dispatchUserLine(message);
+    } else if (message.command() == QLatin1String("PING") && message.paramCount() > 0) {
+        // The token goes back as it came, its ":" included.
+        m_pongLine = QStringLiteral("PONG ") + message.paramsAsReceived(0).toString();
         sendLine(m_pongLine);
-    } else if (line.startsWith(QLatin1String("ERROR :"))) {
-        handleErrorLine(line);
+    } else if (message.command() == QLatin1String("ERROR")) {
+        handleErrorLine(QStringLiteral("ERROR :") + message.paramText(0));
     }
 }
 
@@ -296,11 +298,11 @@ void ServerConnection::handleErrorLine(const QString& line) {
     disconnectCleanup();
 }
 
-void ServerConnection::dispatchServerLine(const QString& line) {
+void ServerConnection::dispatchServerLine(const IrcMessage& line) {
     m_serverDispatcher.dispatchServerLine(line);
 }
 
-void ServerConnection::dispatchUserLine(const QString& line) {
+void ServerConnection::dispatchUserLine(const IrcMessage& line) {
     m_userDispatcher.dispatchUserLine(line);
 }
 
@@ -330,14 +332,13 @@ void ServerConnection::ownNickChanged(const QString& nick) {
 
 // --- login ----------------------------------------------------------------
 
-bool ServerConnection::loginCheck(const ServerLine& line) {
-    // Runs until the server names the registered nickname: notices to "*" or
-    // "AUTH" before that go on to normal dispatch.
+bool ServerConnection::loginCheck(const IrcMessage& line) {
+    // Runs until the welcome names the registered nickname and the server;
+    // notices before it go on to normal dispatch.
     if (m_welcomed)
         return false;
-    if (line.target == QLatin1String("*") &&
-        (line.command == QLatin1String("433") || line.command == QLatin1String("432"))) {
-        m_serverPrefix.clear();
+    const int numeric = line.numeric();
+    if (numeric == 433 || numeric == 432) {
         const QString next = nextNickname(m_services.settings->user.nicks, m_triedNick);
         if (m_nicksTried.contains(next)) {
             allNicknamesInUse(QStringLiteral(
@@ -351,12 +352,14 @@ bool ServerConnection::loginCheck(const ServerLine& line) {
         m_nicksTried.insert(next);
         return true;
     }
-    if (isAuthTarget(line.target))
+    const QString target = line.paramText(0);
+    if (numeric != 1 || target.isEmpty())
         return false;
     m_welcomed = true;
-    m_defaultNick = line.target;
-    setStatus(QStringLiteral("You are now ") + line.target + QStringLiteral("."));
-    m_services.ui->showNicknamePanel(QStringLiteral("Your Nickname is: ") + line.target);
+    m_serverPrefix = line.prefix().toString();
+    m_defaultNick = target;
+    setStatus(QStringLiteral("You are now ") + target + QStringLiteral("."));
+    m_services.ui->showNicknamePanel(QStringLiteral("Your Nickname is: ") + target);
     return true;
 }
 

@@ -26,15 +26,16 @@ class ChatEventSink;
 class FrontEnd;
 class HostResolver;
 class ServerList;
-struct ServerLine;
+class IrcMessage;
 struct Settings;
 
-// Where each received line goes once the prefix has been looked at.
+// Where each received line goes once it is parsed: numerics and the
+// server's own lines to the one, lines from users to the other.
 class LineDispatcher {
 public:
     virtual ~LineDispatcher() = default;
-    virtual void dispatchServerLine(const QString& line) = 0;
-    virtual void dispatchUserLine(const QString& line) = 0;
+    virtual void dispatchServerLine(const IrcMessage& line) = 0;
+    virtual void dispatchUserLine(const IrcMessage& line) = 0;
 };
 
 struct ConnectionServices {
@@ -91,12 +92,13 @@ public:
     // The receive path after the socket: append, cut into lines and handle
     // every complete one now. Tests and fuzzers feed bytes here.
     void receiveBytes(const QByteArray& bytes);
-    void handleServerLine(const QString& line);
+    // By value: the parsed line keeps the text without copying it.
+    void handleServerLine(QString line);
 
-    // Used by the dispatchers.
+    // Used by the dispatchers. The server's name, as its welcome gave it.
     const QString& serverPrefix() const { return m_serverPrefix; }
     void learnServerPrefix(const QString& prefix) { m_serverPrefix = prefix; }
-    bool loginCheck(const ServerLine& line);
+    bool loginCheck(const IrcMessage& line);
     void completeLogin(const QString& target);
     void nicknameRefused(const QString& refused);
     FrontEnd& frontEnd() const { return *m_services.ui; }
@@ -154,8 +156,8 @@ signals:
     void disconnected();
 
 private:
-    void dispatchServerLine(const QString& line) override;
-    void dispatchUserLine(const QString& line) override;
+    void dispatchServerLine(const IrcMessage& line) override;
+    void dispatchUserLine(const IrcMessage& line) override;
 
     void lookupAsyncComplete(int errorCode, const QString& address);
     void ircsocketConnect();

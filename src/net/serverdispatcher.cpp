@@ -7,6 +7,7 @@
 #include "core/textcodes.h"
 #include "core/wiretext.h"
 #include "net/chataccess.h"
+#include "net/ircmessage.h"
 #include "net/laterparts.h"
 
 namespace zephlin {
@@ -77,116 +78,121 @@ void ServerMessageDispatcher::buildTable() {
 
 void ServerMessageDispatcher::clearCollections() { m_summaryText.clear(); }
 
-void ServerMessageDispatcher::dispatchServerLine(const QString& rawLine) {
-    const std::optional<ServerLine> line = parseServerLine(rawLine);
-    if (!line)
+namespace {
+const QString Whois = QStringLiteral("whois");
+
+// The word after the target, when more follows it.
+std::optional<QString> firstWord(const IrcMessage& line) {
+    if (line.paramCount() < 3)
+        return std::nullopt;
+    return line.paramText(1);
+}
+
+// What follows the target as received, without a leading ":".
+QString textAfterTarget(const IrcMessage& line) {
+    const QStringView text = line.paramsAsReceived(1);
+    return (text.startsWith(u':') ? text.mid(1) : text).toString();
+}
+
+// What follows the target, every ":" taken out.
+QString withoutColons(const IrcMessage& line) {
+    return textAfterTarget(line).remove(u':');
+}
+} // namespace
+
+void ServerMessageDispatcher::dispatchServerLine(const IrcMessage& line) {
+    if (line.paramCount() == 0)
         return;
-    if (m_connection.serverPrefix().isEmpty())
-        m_connection.learnServerPrefix(line->prefix);
-    if (!line->hasTarget)
+    if (m_connection.loginCheck(line))
         return;
-    if (m_connection.loginCheck(*line))
-        return;
-    if (line->command == QLatin1String("NOTICE")) {
-        m_connection.frontEnd().appendServerMessage(line->text);
+    if (line.isCommand(QLatin1StringView("NOTICE"))) {
+        m_connection.frontEnd().appendServerMessage(textAfterTarget(line));
         return;
     }
-    if (const Handler handler = m_numerics.value(line->number, nullptr))
-        (this->*handler)(*line);
+    if (const Handler handler = m_numerics.value(line.numeric(), nullptr))
+        (this->*handler)(line);
 }
 
-void ServerMessageDispatcher::toServerView(const ServerLine& line) {
-    m_connection.frontEnd().appendServerMessage(line.text);
+
+void ServerMessageDispatcher::toServerView(const IrcMessage& line) {
+    m_connection.frontEnd().appendServerMessage(textAfterTarget(line));
 }
 
-void ServerMessageDispatcher::userCountSummary(const ServerLine& line) {
-    m_summaryText = QString(line.text).remove(u':');
+void ServerMessageDispatcher::userCountSummary(const IrcMessage& line) {
+    m_summaryText = withoutColons(line);
     m_connection.frontEnd().appendServerMessage(m_summaryText);
 }
 
-void ServerMessageDispatcher::userCountSummaryMore(const ServerLine& line) {
-    const QString text = QString(line.text).remove(u':');
+void ServerMessageDispatcher::userCountSummaryMore(const IrcMessage& line) {
+    const QString text = withoutColons(line);
     m_summaryText += QStringLiteral(", ") + text;
     m_connection.setStatus(m_summaryText);
     m_connection.frontEnd().appendServerMessage(text);
 }
 
-void ServerMessageDispatcher::endOfMotd(const ServerLine& line) {
-    m_connection.completeLogin(line.target);
+void ServerMessageDispatcher::endOfMotd(const IrcMessage& line) {
+    m_connection.completeLogin(line.paramText(0));
 }
 
-void ServerMessageDispatcher::noMotd(const ServerLine& line) {
+void ServerMessageDispatcher::noMotd(const IrcMessage& line) {
     m_connection.setStatus(QStringLiteral("ERROR: Server has no MOTD."));
-    m_connection.completeLogin(line.target);
+    m_connection.completeLogin(line.paramText(0));
 }
 
-void ServerMessageDispatcher::nicknameInUse(const ServerLine& line) {
-    if (const auto refused = line.firstWord())
+void ServerMessageDispatcher::nicknameInUse(const IrcMessage& line) {
+    if (const auto refused = firstWord(line))
         m_connection.nicknameRefused(*refused);
 }
 
-void ServerMessageDispatcher::statusError(const ServerLine& line) {
-    const QString format = m_errorTexts.value(line.number);
+void ServerMessageDispatcher::statusError(const IrcMessage& line) {
+    const QString format = m_errorTexts.value(line.numeric());
     if (!format.contains(QLatin1String("%1"))) {
         m_connection.setStatus(format);
         return;
     }
-    if (const auto word = line.firstWord())
+    if (const auto word = firstWord(line))
         m_connection.setStatus(format.arg(*word));
 }
 
-void ServerMessageDispatcher::statusErrorAsReceived(const ServerLine& line) {
-    if (line.rest.contains(u' '))
-        m_connection.setStatus(QStringLiteral("ERROR: ") + line.rest);
+void ServerMessageDispatcher::statusErrorAsReceived(const IrcMessage& line) {
+    const QStringView rest = line.paramsAsReceived(1);
+    if (rest.contains(u' '))
+        m_connection.setStatus(QStringLiteral("ERROR: ") + rest.toString());
 }
 
 
 // --- replies --------------------------------------------------------------
 
-namespace {
-const QString Whois = QStringLiteral("whois");
-
-QString afterFirstWord(const QString& text) {
-    const qsizetype blank = text.indexOf(u' ');
-    return blank < 0 ? QString() : text.mid(blank + 1);
-}
-
-QString afterColon(const QString& text) {
-    const qsizetype colon = text.indexOf(u':');
-    return colon < 0 ? QString() : text.mid(colon + 1);
-}
-} // namespace
-
-void ServerMessageDispatcher::supported(const ServerLine& line) {
-    // Tokens up to the trailing ":are supported by this server".
-    for (const QString& token : line.rest.section(QStringLiteral(" :"), 0, 0).split(u' ')) {
+void ServerMessageDispatcher::supported(const IrcMessage& line) {
+    for (int i = 1; i < line.paramCount(); ++i) {
+        const QStringView token = line.param(i);
         if (token.startsWith(QLatin1String("PREFIX=")))
-            m_connection.modeRules().setPrefix(token.mid(7));
+            m_connection.modeRules().setPrefix(token.mid(7).toString());
         else if (token.startsWith(QLatin1String("CHANMODES=")))
-            m_connection.modeRules().setChanModes(token.mid(10));
+            m_connection.modeRules().setChanModes(token.mid(10).toString());
+        else if (token.startsWith(QLatin1String("STATUSMSG=")))
+            m_connection.modeRules().setStatusMsg(token.mid(10).toString());
     }
 }
 
-void ServerMessageDispatcher::channelCount(const ServerLine& line) {
-    const QString text = QString(line.text).remove(u':');
-    const qsizetype blank = text.indexOf(u' ');
+void ServerMessageDispatcher::channelCount(const IrcMessage& line) {
+    const QString text = withoutColons(line);
     bool ok = false;
-    const int count = blank < 0 ? 60000 : text.left(blank).toInt(&ok);
-    m_connection.channelList().setExpectedChannelCount(blank < 0 || !ok ? 60000 : count);
+    const int count = line.paramCount() < 3 ? 0 : line.param(1).toInt(&ok);
+    m_connection.channelList().setExpectedChannelCount(ok ? count : 60000);
     m_connection.setStatus(text);
     m_connection.frontEnd().appendServerMessage(text);
 }
 
-void ServerMessageDispatcher::awayReply(const ServerLine& line) {
-    const auto nick = line.firstWord();
+void ServerMessageDispatcher::awayReply(const IrcMessage& line) {
+    const auto nick = firstWord(line);
     if (!nick)
         return;
-    const QString away = line.text.mid(nick->size() + 2);
-    m_connection.setStatus(*nick + QStringLiteral(" is AWAY (") + away + u')');
+    m_connection.setStatus(*nick + QStringLiteral(" is AWAY (") + line.paramsJoined(2) + u')');
 }
 
-void ServerMessageDispatcher::userhostReply(const ServerLine& line) {
-    const QString text = line.text.trimmed();
+void ServerMessageDispatcher::userhostReply(const IrcMessage& line) {
+    const QString text = line.paramsJoined(1).trimmed();
     const qsizetype equals = text.indexOf(u'=');
     const qsizetype at = text.indexOf(u'@');
     if (equals <= 0 || at < 0)
@@ -198,51 +204,50 @@ void ServerMessageDispatcher::userhostReply(const ServerLine& line) {
     m_connection.inquiries().answer(QStringLiteral("dnsuserhost"), nick, &Tinquiryitem::host, host);
 }
 
-void ServerMessageDispatcher::isonReply(const ServerLine& line) {
-    m_connection.notifyList().update(line.text);
+void ServerMessageDispatcher::isonReply(const IrcMessage& line) {
+    m_connection.notifyList().update(line.paramsJoined(1));
     emit m_connection.notifyChanged();
 }
 
-void ServerMessageDispatcher::whoisUser(const ServerLine& line) {
-    const QStringList words = line.text.split(u' ');
-    if (words.size() < 3)
+void ServerMessageDispatcher::whoisUser(const IrcMessage& line) {
+    // me nick user host * :full name
+    if (line.paramCount() < 4)
         return;
-    if (Tinquiryitem* item = m_connection.inquiries().pending(Whois, words[0])) {
-        item->address = words[1] + u'@' + words[2];
-        item->fullname = afterColon(line.text);
+    if (Tinquiryitem* item = m_connection.inquiries().pending(Whois, line.paramText(1))) {
+        item->address = line.paramText(2) + u'@' + line.param(3).toString();
+        item->fullname = line.paramCount() > 5 ? line.paramsJoined(5) : QString();
     }
 }
 
-void ServerMessageDispatcher::whoisServer(const ServerLine& line) {
-    const auto nick = line.firstWord();
+void ServerMessageDispatcher::whoisServer(const IrcMessage& line) {
+    const auto nick = firstWord(line);
     if (Tinquiryitem* item = nick ? m_connection.inquiries().pending(Whois, *nick) : nullptr)
-        item->server = afterFirstWord(line.text).trimmed();
+        item->server = line.paramsAsReceived(2).toString().trimmed();
 }
 
-void ServerMessageDispatcher::whoisOperator(const ServerLine& line) {
-    const auto nick = line.firstWord();
+void ServerMessageDispatcher::whoisOperator(const IrcMessage& line) {
+    const auto nick = firstWord(line);
     if (Tinquiryitem* item = nick ? m_connection.inquiries().pending(Whois, *nick) : nullptr)
         item->ircop = QStringLiteral("yes");
 }
 
-void ServerMessageDispatcher::whoisIdle(const ServerLine& line) {
-    const QStringList words = line.text.split(u' ');
-    if (words.size() < 3)
+void ServerMessageDispatcher::whoisIdle(const IrcMessage& line) {
+    if (line.paramCount() < 4)
         return;
-    if (Tinquiryitem* item = m_connection.inquiries().pending(Whois, words[0])) {
-        item->idle = words[1] + QStringLiteral(" secs.");
-        item->signon = words[2];
+    if (Tinquiryitem* item = m_connection.inquiries().pending(Whois, line.paramText(1))) {
+        item->idle = line.paramText(2) + QStringLiteral(" secs.");
+        item->signon = line.paramText(3);
     }
 }
 
-void ServerMessageDispatcher::whoisChannels(const ServerLine& line) {
-    const auto nick = line.firstWord();
+void ServerMessageDispatcher::whoisChannels(const IrcMessage& line) {
+    const auto nick = firstWord(line);
     if (Tinquiryitem* item = nick ? m_connection.inquiries().pending(Whois, *nick) : nullptr)
-        item->channels = afterColon(line.text);
+        item->channels = line.paramsJoined(2);
 }
 
-void ServerMessageDispatcher::whoisEnd(const ServerLine& line) {
-    const auto nick = line.firstWord();
+void ServerMessageDispatcher::whoisEnd(const IrcMessage& line) {
+    const auto nick = firstWord(line);
     InquiryList& inquiries = m_connection.inquiries();
     const int index = nick ? inquiries.findInquiry(Whois, *nick) : -1;
     if (index < 0)
@@ -256,50 +261,61 @@ void ServerMessageDispatcher::whoisEnd(const ServerLine& line) {
     inquiries.completeInquiry(inquiries.findInquiry(Whois, *nick));
 }
 
-void ServerMessageDispatcher::listStart(const ServerLine&) {
+void ServerMessageDispatcher::listStart(const IrcMessage&) {
     m_connection.channelList().startChannelList();
 }
 
-void ServerMessageDispatcher::listEntry(const ServerLine& line) {
-    m_connection.channelList().addChannelEntry(line.rest);
+void ServerMessageDispatcher::listEntry(const IrcMessage& line) {
+    // The channel list reads "channel users :topic" whatever colons came.
+    if (line.paramCount() < 4) {
+        m_connection.channelList().addChannelEntry(line.paramsAsReceived(1).toString());
+        return;
+    }
+    m_connection.channelList().addChannelEntry(line.paramText(1) + u' ' + line.param(2).toString() +
+                                               QStringLiteral(" :") + line.paramsJoined(3));
 }
 
-void ServerMessageDispatcher::listEnd(const ServerLine&) {
+void ServerMessageDispatcher::listEnd(const IrcMessage&) {
     m_connection.channelList().endChannelList();
 }
 
-void ServerMessageDispatcher::channelModes(const ServerLine& line) {
-    m_connection.userDispatcher().dispatchUserLine(u':' + UserMessageDispatcher::ModeQuerySender +
-                                  QStringLiteral("!mode@bypass MODE ") + line.text);
+void ServerMessageDispatcher::channelModes(const IrcMessage& line) {
+    // me #channel modes [parameters]
+    if (line.paramCount() < 3)
+        return;
+    const IrcMessage query = IrcMessage::parse(
+        u':' + UserMessageDispatcher::ModeQuerySender + QStringLiteral("!mode@bypass MODE ") +
+        line.paramsJoined(1));
+    m_connection.userDispatcher().dispatchUserLine(query);
 }
 
-void ServerMessageDispatcher::initialTopic(const ServerLine& line) {
-    const auto channel = line.firstWord();
+void ServerMessageDispatcher::initialTopic(const IrcMessage& line) {
+    const auto channel = firstWord(line);
     if (!channel)
         return;
     ChatAccess& chats = m_connection.chats();
     Tpickeritem* chat = chats.findchannel(*channel);
     if (!chat)
         return;
-    const qsizetype start = line.text.indexOf(QLatin1String(" :"));
-    chat->topic = start < 0 ? afterFirstWord(line.text) : line.text.mid(start + 2);
+    chat->topic = line.paramsJoined(2);
     chats.chatChanged(chat, ChatChange::Topic);
     m_connection.chatEvents().fireChatEvent(nullptr, QStringLiteral("Initial TOPIC"),
                                             {chat->channel, chat->topic});
 }
 
-void ServerMessageDispatcher::listRefused(const ServerLine&) {
+void ServerMessageDispatcher::listRefused(const IrcMessage&) {
     m_connection.channelList().enableChannelListButtons();
     m_connection.setStatus(
         QStringLiteral("Unable to get Channel List.  Enable 'Special Processing' then try again."));
 }
 
-void ServerMessageDispatcher::namesReply(const ServerLine& line) {
-    const qsizetype split = line.text.indexOf(QLatin1String(" :"));
-    if (split < 0)
+void ServerMessageDispatcher::namesReply(const IrcMessage& line) {
+    // me [type] #channel :names
+    const int count = line.paramCount();
+    if (count < 3)
         return;
-    const QString channel = line.text.left(split).section(u' ', -1);
-    const QStringList names = line.text.mid(split + 2).split(u' ', Qt::SkipEmptyParts);
+    const QString channel = line.paramText(count - 2);
+    const QStringList names = line.param(count - 1).toString().split(u' ', Qt::SkipEmptyParts);
     if (channel.isEmpty())
         return;
     ChatAccess& chats = m_connection.chats();
@@ -318,26 +334,26 @@ void ServerMessageDispatcher::namesReply(const ServerLine& line) {
     chats.chatChanged(chat, ChatChange::Members);
 }
 
-void ServerMessageDispatcher::namesEnd(const ServerLine& line) {
-    if (!line.text.contains(u'#') && !line.text.contains(u'&'))
+void ServerMessageDispatcher::namesEnd(const IrcMessage& line) {
+    const QString channel = line.paramText(1);
+    if (!channel.contains(u'#') && !channel.contains(u'&'))
         return;
-    const QString channel = line.text.section(QStringLiteral(" :"), 0, 0).trimmed();
     InquiryList& inquiries = m_connection.inquiries();
     const int index = inquiries.findInquiry(QStringLiteral("names"), channel);
     if (index >= 0)
         inquiries.completeInquiry(index);
 }
 
-void ServerMessageDispatcher::banEntry(const ServerLine& line) {
-    const QStringList words = line.text.split(u' ');
-    if (words.size() < 2)
+void ServerMessageDispatcher::banEntry(const IrcMessage& line) {
+    if (line.paramCount() < 3)
         return;
-    if (Tinquiryitem* item = m_connection.inquiries().pending(QStringLiteral("banlist"), words[0]))
-        item->bans += words[1] + QChar(0x01);
+    if (Tinquiryitem* item =
+            m_connection.inquiries().pending(QStringLiteral("banlist"), line.paramText(1)))
+        item->bans += line.paramText(2) + QChar(0x01);
 }
 
-void ServerMessageDispatcher::banListEnd(const ServerLine& line) {
-    const auto channel = line.firstWord();
+void ServerMessageDispatcher::banListEnd(const IrcMessage& line) {
+    const auto channel = firstWord(line);
     if (!channel)
         return;
     m_connection.chatEvents().fireChatEvent(nullptr, QStringLiteral("Received Banlist"), {*channel});

@@ -1,53 +1,52 @@
 #pragma once
 
-#include "net/serverline.h"
-
 #include <QHash>
 #include <QString>
 
 namespace zephlin {
 
+class IrcMessage;
 class ServerConnection;
 
 // Lines whose prefix is the server's own name: numerics and server notices.
 class ServerMessageDispatcher {
 public:
     explicit ServerMessageDispatcher(ServerConnection& connection);
-    void dispatchServerLine(const QString& line);
+    void dispatchServerLine(const IrcMessage& line);
     void clearCollections();
 
 private:
-    using Handler = void (ServerMessageDispatcher::*)(const ServerLine&);
+    using Handler = void (ServerMessageDispatcher::*)(const IrcMessage&);
     void buildTable();
-    void toServerView(const ServerLine& line);
-    void userCountSummary(const ServerLine& line);
-    void userCountSummaryMore(const ServerLine& line);
-    void endOfMotd(const ServerLine& line);
-    void noMotd(const ServerLine& line);
-    void nicknameInUse(const ServerLine& line);
-    void statusError(const ServerLine& line);
-    void statusErrorAsReceived(const ServerLine& line);
-    void supported(const ServerLine& line);
-    void channelCount(const ServerLine& line);
-    void awayReply(const ServerLine& line);
-    void userhostReply(const ServerLine& line);
-    void isonReply(const ServerLine& line);
-    void whoisUser(const ServerLine& line);
-    void whoisServer(const ServerLine& line);
-    void whoisOperator(const ServerLine& line);
-    void whoisIdle(const ServerLine& line);
-    void whoisChannels(const ServerLine& line);
-    void whoisEnd(const ServerLine& line);
-    void listStart(const ServerLine& line);
-    void listEntry(const ServerLine& line);
-    void listEnd(const ServerLine& line);
-    void channelModes(const ServerLine& line);
-    void initialTopic(const ServerLine& line);
-    void listRefused(const ServerLine& line);
-    void namesReply(const ServerLine& line);
-    void namesEnd(const ServerLine& line);
-    void banEntry(const ServerLine& line);
-    void banListEnd(const ServerLine& line);
+    void toServerView(const IrcMessage& line);
+    void userCountSummary(const IrcMessage& line);
+    void userCountSummaryMore(const IrcMessage& line);
+    void endOfMotd(const IrcMessage& line);
+    void noMotd(const IrcMessage& line);
+    void nicknameInUse(const IrcMessage& line);
+    void statusError(const IrcMessage& line);
+    void statusErrorAsReceived(const IrcMessage& line);
+    void supported(const IrcMessage& line);
+    void channelCount(const IrcMessage& line);
+    void awayReply(const IrcMessage& line);
+    void userhostReply(const IrcMessage& line);
+    void isonReply(const IrcMessage& line);
+    void whoisUser(const IrcMessage& line);
+    void whoisServer(const IrcMessage& line);
+    void whoisOperator(const IrcMessage& line);
+    void whoisIdle(const IrcMessage& line);
+    void whoisChannels(const IrcMessage& line);
+    void whoisEnd(const IrcMessage& line);
+    void listStart(const IrcMessage& line);
+    void listEntry(const IrcMessage& line);
+    void listEnd(const IrcMessage& line);
+    void channelModes(const IrcMessage& line);
+    void initialTopic(const IrcMessage& line);
+    void listRefused(const IrcMessage& line);
+    void namesReply(const IrcMessage& line);
+    void namesEnd(const IrcMessage& line);
+    void banEntry(const IrcMessage& line);
+    void banListEnd(const IrcMessage& line);
 
     ServerConnection& m_connection;
     QHash<int, Handler> m_numerics;

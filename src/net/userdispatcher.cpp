@@ -7,9 +7,12 @@
 #include "core/wiretext.h"
 #include "net/chataccess.h"
 #include "net/ctcp.h"
+#include "net/ircmessage.h"
 #include "net/laterparts.h"
 #include "net/serverconnection.h"
 #include "settings/settings.h"
+
+#include <algorithm>
 
 namespace zephlin {
 
@@ -24,74 +27,45 @@ bool isFramed(const QString& text) {
     return text.size() >= 2 && text.startsWith(CtcpMark) && text.endsWith(CtcpMark);
 }
 
-bool isChannelName(const QString& target) {
+bool isChannelName(QStringView target) {
     return target.startsWith(u'#') || target.startsWith(u'&');
-}
-
-QString withoutColon(const QString& text) {
-    return text.startsWith(u':') ? text.mid(1) : text;
 }
 } // namespace
 
-std::optional<UserLine> parseUserLine(const QString& raw) {
-    const QString line = withoutColon(raw);
-    const qsizetype bang = line.indexOf(u'!');
-    const qsizetype firstBlank = line.indexOf(u' ');
-    if (bang < 0 || (firstBlank >= 0 && bang > firstBlank))
-        return std::nullopt;
-    UserLine parsed;
-    parsed.nick = line.left(bang);
-    const QString rest = line.mid(bang + 1);
-    const qsizetype addressEnd = rest.indexOf(u' ');
-    if (addressEnd < 0)
-        return std::nullopt;
-    parsed.address = asciiLower(rest.left(addressEnd));
-    const QString afterAddress = rest.mid(addressEnd + 1);
-    const qsizetype commandEnd = afterAddress.indexOf(u' ');
-    if (commandEnd < 0)
-        return std::nullopt;
-    parsed.command = afterAddress.left(commandEnd).toUpper();
-    const QString afterCommand = afterAddress.mid(commandEnd + 1);
-    const qsizetype targetEnd = afterCommand.indexOf(u' ');
-    if (targetEnd >= 0) {
-        parsed.target = afterCommand.left(targetEnd);
-        parsed.trailing = withoutColon(afterCommand.mid(targetEnd + 1));
-    } else {
-        parsed.target = withoutColon(afterCommand);
-    }
-    return parsed;
-}
-
 UserMessageDispatcher::UserMessageDispatcher(ServerConnection& connection)
     : m_connection(connection) {
-    m_handlers = {{QStringLiteral("JOIN"), &UserMessageDispatcher::onJoin},
-                  {QStringLiteral("PART"), &UserMessageDispatcher::onPart},
-                  {QStringLiteral("QUIT"), &UserMessageDispatcher::onQuit},
-                  {QStringLiteral("NICK"), &UserMessageDispatcher::onNick},
-                  {QStringLiteral("TOPIC"), &UserMessageDispatcher::onTopic},
-                  {QStringLiteral("INVITE"), &UserMessageDispatcher::onInvite},
-                  {QStringLiteral("KICK"), &UserMessageDispatcher::onKick},
-                  {QStringLiteral("PRIVMSG"), &UserMessageDispatcher::onPrivmsg},
-                  {QStringLiteral("NOTICE"), &UserMessageDispatcher::onNotice},
-                  {QStringLiteral("MODE"), &UserMessageDispatcher::onMode}};
+    using Self = UserMessageDispatcher;
+    m_commands = {{QLatin1StringView("PRIVMSG"), &Self::onPrivmsg, true},
+                  {QLatin1StringView("NOTICE"), &Self::onNotice, true},
+                  {QLatin1StringView("JOIN"), &Self::onJoin, false},
+                  {QLatin1StringView("PART"), &Self::onPart, false},
+                  {QLatin1StringView("QUIT"), &Self::onQuit, false},
+                  {QLatin1StringView("NICK"), &Self::onNick, false},
+                  {QLatin1StringView("MODE"), &Self::onMode, false},
+                  {QLatin1StringView("TOPIC"), &Self::onTopic, false},
+                  {QLatin1StringView("INVITE"), &Self::onInvite, false},
+                  {QLatin1StringView("KICK"), &Self::onKick, false}};
 }
 
-void UserMessageDispatcher::dispatchUserLine(const QString& raw) {
-    const std::optional<UserLine> line = parseUserLine(raw);
-    if (!line)
+void UserMessageDispatcher::dispatchUserLine(const IrcMessage& message) {
+    if (!message.isUserPrefix() || message.nick().isEmpty() || message.paramCount() == 0)
         return;
-    const Handler handler = m_handlers.value(line->command, nullptr);
-    if (!handler)
+    const auto found = std::find_if(m_commands.cbegin(), m_commands.cend(), [&](const Command& c) {
+        return message.isCommand(c.name);
+    });
+    if (found == m_commands.cend())
         return;
-    if (line->command == QLatin1String("PRIVMSG") || line->command == QLatin1String("NOTICE")) {
+    const UserLine line{message, message.nick().toString(), asciiLower(message.userHost().toString()),
+                        message.paramText(0)};
+    if (found->checked) {
         ProtectionChecks& protection = m_connection.protection();
-        if (protection.isIgnored(line->nick, line->address))
+        if (protection.isIgnored(line.nick, line.address))
             return;
         if (protection.floodProtectionOn() &&
-            protection.checkFlood(line->target, line->nick, line->address))
+            protection.checkFlood(line.target, line.nick, line.address))
             return;
     }
-    (this->*handler)(*line);
+    (this->*found->handler)(line);
 }
 
 bool UserMessageDispatcher::isMe(const QString& nick) const {
@@ -113,7 +87,7 @@ void UserMessageDispatcher::onJoin(const UserLine& line) {
         fire(nullptr, QStringLiteral("you joining channel"), {channel});
         m_connection.setStatus(QStringLiteral("Joined ") + channel);
         chats.openchannel(channel);
-        m_connection.sendLine(QStringLiteral("MODE ") + channel);
+        m_connection.sendAutomatic(QStringLiteral("MODE ") + channel);
         return;
     }
     Tpickeritem* chat = chats.findchannel(channel);
@@ -129,7 +103,7 @@ void UserMessageDispatcher::onJoin(const UserLine& line) {
 void UserMessageDispatcher::onPart(const UserLine& line) {
     if (isMe(line.nick))
         return;
-    const QString channel = line.target.section(u' ', 0, 0);
+    const QString& channel = line.target;
     ChatAccess& chats = m_connection.chats();
     Tpickeritem* chat = chats.findchannel(channel);
     if (!chat || !chat->nicklist || !chat->nicklist->removemember(line.nick))
@@ -142,8 +116,7 @@ void UserMessageDispatcher::onPart(const UserLine& line) {
 }
 
 void UserMessageDispatcher::onQuit(const UserLine& line) {
-    QString reason = line.trailing.isEmpty() ? line.target : line.target + u' ' + line.trailing;
-    reason = withoutColon(reason);
+    const QString reason = line.message.paramsJoined(0);
     const QString text =
         QStringLiteral("*** ") + line.nick + QStringLiteral(" has Quit IRC (") + reason + u')';
     ChatAccess& chats = m_connection.chats();
@@ -163,7 +136,7 @@ void UserMessageDispatcher::onQuit(const UserLine& line) {
 }
 
 void UserMessageDispatcher::onNick(const UserLine& line) {
-    const QString newNick = withoutColon(line.target);
+    const QString& newNick = line.target;
     const bool mine = isMe(line.nick);
     if (mine) {
         m_connection.setStatus(QStringLiteral("You are now ") + newNick + u'.');
@@ -198,29 +171,29 @@ void UserMessageDispatcher::onTopic(const UserLine& line) {
     Tpickeritem* chat = chats.findchannel(line.target);
     if (!chat)
         return;
-    chat->topic = line.trailing;
+    chat->topic = line.message.paramsJoined(1);
     chats.chatChanged(chat, ChatChange::Topic);
-    write(chat, QStringLiteral("TOPIC by ") + line.nick + QStringLiteral(": ") + line.trailing);
-    fire(chat, QStringLiteral("Channel Topic has Changed"), {chat->channel, line.trailing});
+    write(chat, QStringLiteral("TOPIC by ") + line.nick + QStringLiteral(": ") + chat->topic);
+    fire(chat, QStringLiteral("Channel Topic has Changed"), {chat->channel, chat->topic});
 }
 
 void UserMessageDispatcher::onInvite(const UserLine& line) {
-    const QString channel = line.trailing.isEmpty() ? line.target : line.trailing;
+    const IrcMessage& message = line.message;
+    const QString channel = message.paramCount() > 1 ? message.paramText(1) : line.target;
     fire(nullptr, QStringLiteral("you receiving invitation to join a channel"), {channel, line.nick});
     m_connection.setStatus(line.nick + QStringLiteral(" has Invited you to ") + channel + u'.');
     if (m_connection.settings().messages.joinOnInvite) {
-        m_connection.sendLine(QStringLiteral("JOIN ") + channel);
+        m_connection.sendAutomatic(QStringLiteral("JOIN ") + channel);
         m_connection.setStatus(QStringLiteral("Trying to Join ") + channel + u'.');
     }
 }
 
 void UserMessageDispatcher::onKick(const UserLine& line) {
-    const QString channel = line.target;
-    const QString victim = line.trailing.section(u' ', 0, 0);
+    const QString& channel = line.target;
+    const QString victim = line.message.paramText(1);
     if (victim.isEmpty())
         return;
-    QString reason = line.trailing.mid(victim.size()).trimmed();
-    reason = withoutColon(reason).trimmed();
+    const QString reason = line.message.paramsJoined(2).trimmed();
     const bool reasonIsKicker = asciiEqualsIgnoreCase(reason, line.nick);
     ChatAccess& chats = m_connection.chats();
     if (isMe(victim)) {
@@ -244,62 +217,105 @@ void UserMessageDispatcher::onKick(const UserLine& line) {
     fire(chat, QStringLiteral("a user is kicked from channel"), {line.nick, victim, channel});
 }
 
-void UserMessageDispatcher::onPrivmsg(const UserLine& line) {
-    if (isFramed(line.trailing)) {
-        m_connection.ctcp().handleCtcpRequest(line.nick, line.address, line.target,
-                                              line.trailing.mid(1, line.trailing.size() - 2));
-        return;
-    }
-    if (!isChannelName(line.target)) {
-        privateMessage(line);
-        return;
-    }
-    Tpickeritem* chat = m_connection.chats().findchannel(line.target);
-    if (!chat)
-        return;
-    m_connection.dcc().fileServerTrigger(line.nick, line.trailing);
-    write(chat, u'<' + line.nick + QStringLiteral("> ") + line.trailing, 1);
-    fire(chat, QStringLiteral("Inbound Message"), {line.nick, line.target, line.trailing});
-    if (line.trailing.startsWith(u'!'))
-        m_connection.ctcp().handleSoundRequest(line.nick, line.trailing);
+std::optional<std::pair<QString, QChar>>
+UserMessageDispatcher::statusTarget(const QString& target) const {
+    if (target.size() < 2 || !m_connection.modeRules().statusPrefixes().contains(target.front()) ||
+        !isChannelName(QStringView(target).mid(1)))
+        return std::nullopt;
+    return std::pair{target.mid(1), target.front()};
 }
 
-void UserMessageDispatcher::privateMessage(const UserLine& line) {
-    if (line.trailing.startsWith(u'!')) {
-        m_connection.ctcp().handleSoundRequest(line.nick, line.trailing);
+QString UserMessageDispatcher::rankWords(QChar prefix) const {
+    switch (m_connection.modeRules().modeForPrefix(prefix).unicode()) {
+    case u'q':
+        return QStringLiteral("[to owners] ");
+    case u'a':
+        return QStringLiteral("[to admins] ");
+    case u'o':
+        return QStringLiteral("[to ops] ");
+    case u'h':
+        return QStringLiteral("[to half-ops] ");
+    case u'v':
+        return QStringLiteral("[to voiced] ");
+    default:
+        return QStringLiteral("[to ") + prefix + QStringLiteral("] ");
+    }
+}
+
+void UserMessageDispatcher::onPrivmsg(const UserLine& line) {
+    const QString text = line.message.paramsJoined(1);
+    const auto status = statusTarget(line.target);
+    const QString channel = status ? status->first : line.target;
+    if (isFramed(text)) {
+        m_connection.ctcp().handleCtcpRequest(line.nick, line.address, channel,
+                                              text.mid(1, text.size() - 2));
+        return;
+    }
+    if (isChannelName(channel))
+        channelMessage(line, channel, status ? status->second : QChar(), text);
+    else
+        privateMessage(line, text);
+}
+
+void UserMessageDispatcher::channelMessage(const UserLine& line, const QString& channel,
+                                           QChar rank, const QString& text) {
+    Tpickeritem* chat = m_connection.chats().findchannel(channel);
+    if (!chat)
+        return;
+    m_connection.dcc().fileServerTrigger(line.nick, text);
+    const QString to = rank.isNull() ? QString() : rankWords(rank);
+    write(chat, u'<' + line.nick + QStringLiteral("> ") + to + text, 1);
+    fire(chat, QStringLiteral("Inbound Message"), {line.nick, channel, text});
+    if (text.startsWith(u'!'))
+        m_connection.ctcp().handleSoundRequest(line.nick, text);
+}
+
+bool UserMessageDispatcher::answerAway(const QString& nick) {
+    const qint64 now = m_connection.lagisontimer().now();
+    // Senders answered longer ago than the interval are forgotten.
+    m_awayAnswered.removeIf([now](const QHash<QString, qint64>::iterator it) {
+        return now - it.value() >= AwayReplyIntervalMs;
+    });
+    const QString sender = asciiLower(nick);
+    if (m_awayAnswered.contains(sender))
+        return false;
+    m_awayAnswered.insert(sender, now);
+    return true;
+}
+
+void UserMessageDispatcher::privateMessage(const UserLine& line, const QString& text) {
+    if (text.startsWith(u'!')) {
+        m_connection.ctcp().handleSoundRequest(line.nick, text);
         return;
     }
     const MessageSettings& messages = m_connection.settings().messages;
     if (messages.awayEnabled) {
-        const qint64 now = m_connection.lagisontimer().now();
-        const QString sender = asciiLower(line.nick);
-        const auto last = m_awayAnswered.constFind(sender);
-        if (last == m_awayAnswered.cend() || now - *last >= AwayReplyIntervalMs) {
-            m_awayAnswered.insert(sender, now);
-            m_connection.sendLine(QStringLiteral("PRIVMSG ") + line.nick + QStringLiteral(" :") +
+        if (answerAway(line.nick))
+            m_connection.sendAutomatic(QStringLiteral("PRIVMSG ") + line.nick + QStringLiteral(" :") +
                                   convertescapes(messages.away.trimmed()));
-        }
         return;
     }
-    m_connection.dcc().fileServerTrigger(line.nick, line.trailing);
+    m_connection.dcc().fileServerTrigger(line.nick, text);
     m_connection.chats().deliverPrivateMessage(line.nick, line.address,
-                                               u'<' + line.nick + QStringLiteral("> ") +
-                                                   line.trailing);
+                                               u'<' + line.nick + QStringLiteral("> ") + text);
 }
 
 void UserMessageDispatcher::onNotice(const UserLine& line) {
-    if (isFramed(line.trailing)) {
-        const QString body = line.trailing.mid(1, line.trailing.size() - 2);
+    const QString text = line.message.paramsJoined(1);
+    if (isFramed(text)) {
+        const QString body = text.mid(1, text.size() - 2);
         if (m_connection.ctcp().handleCtcpReply(line.nick, body))
             return;
-        noticeText(line, QString(line.trailing).remove(CtcpMark));
+        noticeText(line, QString(text).remove(CtcpMark));
         return;
     }
-    noticeText(line, line.trailing);
+    noticeText(line, text);
 }
 
 void UserMessageDispatcher::noticeText(const UserLine& line, const QString& text) {
-    if (!isChannelName(line.target)) {
+    const auto status = statusTarget(line.target);
+    const QString channel = status ? status->first : line.target;
+    if (!isChannelName(channel)) {
         const QString head = asciiLower(text.left(8));
         if (head == QLatin1String("dcc chat") || head == QLatin1String("dcc send"))
             return;
@@ -307,10 +323,11 @@ void UserMessageDispatcher::noticeText(const UserLine& line, const QString& text
                                                    u'<' + line.nick + QStringLiteral("> ") + text);
         return;
     }
-    Tpickeritem* chat = m_connection.chats().findchannel(line.target);
+    Tpickeritem* chat = m_connection.chats().findchannel(channel);
     if (!chat)
         return;
-    write(chat, QStringLiteral("NOTICE from ") + line.nick + QStringLiteral(": ") + text);
+    const QString to = status ? u' ' + rankWords(status->second).trimmed() : QString();
+    write(chat, QStringLiteral("NOTICE from ") + line.nick + to + QStringLiteral(": ") + text);
     fire(chat, QStringLiteral("Channel Notice"), {line.nick, text});
 }
 

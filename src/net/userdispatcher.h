@@ -5,23 +5,23 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zephlin {
 
 class ServerConnection;
+class IrcMessage;
 class Tpickeritem;
 
-// ":nick!user@host COMMAND target :trailing", cut once.
+// A line from a user, with the sender as every handler needs it; the
+// handlers read the rest from its parameters.
 struct UserLine {
+    const IrcMessage& message;
     QString nick;    // as received
-    QString address; // lower-cased
-    QString command; // upper-cased
-    QString target;
-    QString trailing;
+    QString address; // user@host, lower-cased
+    QString target;  // the first parameter
 };
-
-// nullopt for a line without "!" or without the blanks a user line has.
-std::optional<UserLine> parseUserLine(const QString& line);
 
 // Lines whose prefix names a user: messages, notices, joins, parts, quits,
 // nick changes, topics, invitations, kicks and mode changes.
@@ -31,10 +31,17 @@ public:
     static const QString ModeQuerySender;
 
     explicit UserMessageDispatcher(ServerConnection& connection);
-    void dispatchUserLine(const QString& line);
+    void dispatchUserLine(const IrcMessage& line);
+    // Senders whose away reply is still remembered.
+    qsizetype awayAnsweredCount() const { return m_awayAnswered.size(); }
 
 private:
     using Handler = void (UserMessageDispatcher::*)(const UserLine&);
+    struct Command {
+        QLatin1StringView name;
+        Handler handler;
+        bool checked; // passes the ignore list and flood protection first
+    };
     bool isMe(const QString& nick) const;
     void write(Tpickeritem* chat, const QString& text, int style = 0);
     void fire(Tpickeritem* chat, const QString& event, const QStringList& args = {});
@@ -50,8 +57,14 @@ private:
     void onNotice(const UserLine& line);
     void onMode(const UserLine& line);
 
-    void privateMessage(const UserLine& line);
+    void privateMessage(const UserLine& line, const QString& text);
+    void channelMessage(const UserLine& line, const QString& channel, QChar rank,
+                        const QString& text);
     void noticeText(const UserLine& line, const QString& text);
+    bool answerAway(const QString& nick);
+    // "@#chan": the channel and the rank prefix, or nullopt.
+    std::optional<std::pair<QString, QChar>> statusTarget(const QString& target) const;
+    QString rankWords(QChar prefix) const;
     void applyMode(Tpickeritem* chat, const UserLine& line, const ModeChange& change);
     void applyFlagMode(Tpickeritem* chat, const UserLine& line, const ModeChange& change,
                        bool shown);
@@ -59,7 +72,7 @@ private:
                        bool shown);
 
     ServerConnection& m_connection;
-    QHash<QString, Handler> m_handlers;
+    std::vector<Command> m_commands;
     // When each sender last got the away reply, so two clients that are
     // both away don't answer each other forever.
     QHash<QString, qint64> m_awayAnswered;

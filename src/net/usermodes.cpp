@@ -2,6 +2,7 @@
 #include "chats/pickeritem.h"
 #include "core/wiretext.h"
 #include "net/chataccess.h"
+#include "net/ircmessage.h"
 #include "net/serverconnection.h"
 #include "net/userdispatcher.h"
 
@@ -28,24 +29,31 @@ const FlagMode FlagModes[] = {
     {'i', &Tpickeritem::inviteonly, "Invite Only.", "Not Invite Only."},
 };
 
+// The words of the rank changes that speak: one row per letter and sign.
 struct RankWording {
-    MemberClass cls;
-    const char* line;       // " has given X Ops." etc.; %1 is the member
-    const char* mine;       // event when the member is the user
-    const char* theirs;     // event otherwise
+    char letter;
+    char sign;
+    const char* line;   // %1 is the member
+    const char* mine;   // event when the member is the user
+    const char* theirs; // event otherwise
 };
-const RankWording Promotions[] = {
-    {MemberClass::Operator, " has given %1 Ops.", "You are Promoted to Channel Operator",
+const RankWording RankWordings[] = {
+    {'o', '+', " has given %1 Ops.", "You are Promoted to Channel Operator",
      "A User is Promoted to Channel Operator"},
-    {MemberClass::Voiced, " has given %1 Voice.", "You are Promoted to Channel Voice",
-     "A User is Promoted to Channel Voice"},
-};
-const RankWording Demotions[] = {
-    {MemberClass::Operator, " has De-Opped %1.", "You are No longer Channel Operator",
+    {'o', '-', " has De-Opped %1.", "You are No longer Channel Operator",
      "A User is No longer Channel Operator"},
-    {MemberClass::Voiced, " has De-Voiced %1.", "You are No longer Channel Voice",
+    {'v', '+', " has given %1 Voice.", "You are Promoted to Channel Voice",
+     "A User is Promoted to Channel Voice"},
+    {'v', '-', " has De-Voiced %1.", "You are No longer Channel Voice",
      "A User is No longer Channel Voice"},
 };
+
+const RankWording* rankWording(QChar letter, QChar sign) {
+    for (const RankWording& wording : RankWordings)
+        if (letter == QLatin1Char(wording.letter) && sign == QLatin1Char(wording.sign))
+            return &wording;
+    return nullptr;
+}
 
 QString statusFor(MemberClass cls) {
     switch (cls) {
@@ -63,7 +71,11 @@ void UserMessageDispatcher::onMode(const UserLine& line) {
     Tpickeritem* chat = m_connection.chats().findchannel(line.target);
     if (!chat)
         return;
-    const std::vector<ModeChange> modeList = parseModeList(line.trailing, m_connection.modeRules());
+    const IrcMessage& message = line.message;
+    QStringList words;
+    for (int i = 1; i < message.paramCount(); ++i)
+        words << message.paramText(i);
+    const std::vector<ModeChange> modeList = parseModeList(words, m_connection.modeRules());
     for (const ModeChange& change : modeList)
         applyMode(chat, line, change);
 }
@@ -147,12 +159,12 @@ void UserMessageDispatcher::applyRankMode(Tpickeritem* chat, const UserLine& lin
     if (mine)
         chat->mystatus = statusFor(result);
     // Only o and v speak; q, a and h change the rank quietly.
-    if (change.letter != u'o' && change.letter != u'v')
+    const RankWording* wording = rankWording(change.letter, change.sign);
+    if (!wording)
         return;
-    const RankWording& wording = (adding ? Promotions : Demotions)[change.letter == u'o' ? 0 : 1];
     if (shown)
-        write(chat, QStringLiteral("*** ") + line.nick + QString::fromLatin1(wording.line).arg(member));
-    const QString event = QLatin1String(mine ? wording.mine : wording.theirs);
+        write(chat, QStringLiteral("*** ") + line.nick + QString::fromLatin1(wording->line).arg(member));
+    const QString event = QLatin1String(mine ? wording->mine : wording->theirs);
     if (!mine && !adding && change.letter == u'o')
         fire(chat, event, {line.nick, member, chat->channel});
     else

@@ -34,6 +34,8 @@ private slots:
     void fallbackEndsWhenStartIsUnlisted();
     void noMotdCompletesLoginOnce();
     void starNoticesGoToTheServerView();
+    void loginSurvivesANoticeFromAnotherName_data();
+    void loginSurvivesANoticeFromAnotherName();
     void welcomeTranscriptsLogIn_data();
     void welcomeTranscriptsLogIn();
     void linesAfterDisconnectAreDropped();
@@ -208,6 +210,49 @@ void TestConnectionScripted::starNoticesGoToTheServerView() {
              (QStringList{"*** Looking up your hostname...", "*** Checking Ident"}));
     QCOMPARE(h.connection->defaultNick(), QStringLiteral("zeph2"));
     QVERIFY(!hasStatus(h.ui, QStringLiteral("You are now *.")));
+}
+
+void TestConnectionScripted::loginSurvivesANoticeFromAnotherName_data() {
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("serverView");
+    QTest::newRow("gateway notice first")
+        << QStringList{":gateway.example NOTICE * :*** Connecting you to irc.x",
+                       ":irc.x 001 zeph :Welcome", ":irc.x 376 zeph :End of MOTD"}
+        << "*** Connecting you to irc.x";
+    QTest::newRow("bouncer notice first")
+        << QStringList{":*status!znc@znc.in NOTICE * :*** Bouncer here",
+                       ":irc.x 001 zeph :Welcome", ":irc.x 376 zeph :End of MOTD"}
+        << "";
+    QTest::newRow("numerics from another server name")
+        << QStringList{":irc.x 001 zeph :Welcome", ":leaf.x 372 zeph :- hello",
+                       ":leaf.x 376 zeph :End of MOTD"}
+        << "- hello";
+    QTest::newRow("tagged welcome")
+        << QStringList{"@time=2026-12-12T22:00:00.000Z :irc.x 001 zeph :Welcome",
+                       "@time=2026-12-12T22:00:00.100Z :irc.x 375 zeph :- motd",
+                       "@time=2026-12-12T22:00:00.200Z :irc.x 376 zeph :End of MOTD"}
+        << "- motd";
+}
+
+void TestConnectionScripted::loginSurvivesANoticeFromAnotherName() {
+    QFETCH(QStringList, script);
+    QFETCH(QString, serverView);
+    ScriptedServer server;
+    ConnectionHarness h;
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    server.waitForLine(QStringLiteral("USER"));
+    for (const QString& line : script)
+        server.sendLine(line);
+    QCOMPARE(server.waitForLine(QStringLiteral("MODE ")), QStringLiteral("MODE zeph -i"));
+    QVERIFY(h.connection->isLoggedIn());
+    QVERIFY(hasStatus(h.ui, QStringLiteral("You are now zeph.")));
+    QCOMPARE(h.connection->serverPrefix(), QStringLiteral("irc.x"));
+    if (!serverView.isEmpty())
+        QVERIFY2(h.ui.serverMessages.contains(serverView), qPrintable(h.ui.serverMessages.join('|')));
+    // A server line after the welcome still reaches the status line.
+    server.sendLine(QStringLiteral(":irc.x 401 zeph nobody :No such nick"));
+    QTRY_VERIFY(hasStatus(h.ui, QStringLiteral("ERROR: nobody doesn't exist on this IRC Network.")));
 }
 
 void TestConnectionScripted::welcomeTranscriptsLogIn_data() {

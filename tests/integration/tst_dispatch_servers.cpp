@@ -1,6 +1,7 @@
 // Two users on a real ngircd: ours through the whole client core, the other
 // a bare test client.
 #include "support/liveclient.h"
+#include "support/inspircd.h"
 #include "support/ircclient.h"
 #include "support/ngircd.h"
 
@@ -14,6 +15,7 @@ class TestDispatchServers : public QObject {
 private slots:
     void channelLife();
     void ctcpBothWays();
+    void ranksAndModesFromInspircd();
 };
 
 void TestDispatchServers::channelLife() {
@@ -100,6 +102,52 @@ void TestDispatchServers::ctcpBothWays() {
     bob.sendLine("NOTICE zeph :\x01TIME teatime\x01");
     QVERIFY(me.shows("bob: *** bob Time is teatime"));
     bob.quit();
+}
+
+// InspIRCd puts a colon before every last parameter: MODE #t +o :zeph.
+void TestDispatchServers::ranksAndModesFromInspircd() {
+    InspircdServer server;
+    QVERIFY2(server.start(), qPrintable(server.logText()));
+    IrcTestClient op;
+    QVERIFY(op.connectAndRegister(server.port(), "opper"));
+    op.sendLine("JOIN #modes");
+    QVERIFY(!op.waitForLine([](const QString& l) { return l.contains(" 366 "); }).isEmpty());
+    LiveClient me;
+    QVERIFY(me.logIn(server.port(), "zeph"));
+    me.connection->sendLine("JOIN #modes");
+    QTRY_COMPARE(me.members("#modes"), (QStringList{"aopper", "czeph"}));
+    Tpickeritem* chat = me.registry.findchannel("#modes");
+    QCOMPARE(chat->mystatus, QStringLiteral("slime"));
+
+    struct Step {
+        const char* command;
+        const char* shown;
+        const char* entry;
+        const char* mystatus;
+    };
+    const Step steps[] = {
+        {"MODE #modes +v zeph", "#modes: *** opper has given zeph Voice.", "bzeph", "voice"},
+        {"MODE #modes +o zeph", "#modes: *** opper has given zeph Ops.", "azeph", "op"},
+        {"MODE #modes -o zeph", "#modes: *** opper has De-Opped zeph.", "czeph", "slime"},
+    };
+    for (const Step& step : steps) {
+        op.sendLine(step.command);
+        QVERIFY2(me.shows(step.shown), step.command);
+        QCOMPARE(me.members("#modes"), (QStringList{"aopper", step.entry}));
+        QCOMPARE(chat->mystatus, QString::fromLatin1(step.mystatus));
+    }
+    QCOMPARE(me.events.count("You are Promoted to Channel Voice"), 1);
+    QCOMPARE(me.events.count("You are Promoted to Channel Operator"), 1);
+    QCOMPARE(me.events.count("You are No longer Channel Operator"), 1);
+
+    op.sendLine("MODE #modes +m");
+    QVERIFY(me.shows("#modes: *** opper has changed the Channel Mode to: Moderated."));
+    QVERIFY(chat->moderated);
+    op.sendLine("MODE #modes +l 25");
+    QVERIFY(me.shows("#modes: *** opper has set Channel User Limit to 25."));
+    QVERIFY(chat->haslimit);
+    QCOMPARE(chat->limit, 25);
+    op.quit();
 }
 
 QTEST_MAIN(TestDispatchServers)

@@ -33,7 +33,17 @@ private slots:
     void nickChangesEverywhere();
     void modeEdgeCases_data();
     void modeEdgeCases();
+    void rankModesSpeakTheirOwnWords_data();
+    void rankModesSpeakTheirOwnWords();
+    void modeShapesWithColons_data();
+    void modeShapesWithColons();
     void modeQueryReplySetsFlagsQuietly();
+    void modeQueryReplyWithColonOnTheLimit();
+    void statusMessagesStayInTheChannel_data();
+    void statusMessagesStayInTheChannel();
+    void taggedLinesAreDispatched();
+    void serverNoticesInAnyCase();
+    void awayMemoryForgetsOldSenders();
     void widerRanksFromPrefix();
     void kicks_data();
     void kicks();
@@ -197,6 +207,118 @@ void TestDispatch::modeEdgeCases() {
     QCOMPARE(h.chats.linesIn("#m"), lines);
 }
 
+void TestDispatch::rankModesSpeakTheirOwnWords_data() {
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("modes");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("mystatus");
+    QTest::newRow("+o bob") << "me bob" << "+o bob" << "*** op has given bob Ops."
+                            << "A User is Promoted to Channel Operator"
+                            << QStringList{"#r", "op", "bob"} << "abob" << "slime";
+    QTest::newRow("-o bob") << "me @bob" << "-o bob" << "*** op has De-Opped bob."
+                            << "A User is No longer Channel Operator"
+                            << QStringList{"op", "bob", "#r"} << "cbob" << "slime";
+    QTest::newRow("+v bob") << "me bob" << "+v bob" << "*** op has given bob Voice."
+                            << "A User is Promoted to Channel Voice"
+                            << QStringList{"#r", "op", "bob"} << "bbob" << "slime";
+    QTest::newRow("-v bob") << "me +bob" << "-v bob" << "*** op has De-Voiced bob."
+                            << "A User is No longer Channel Voice"
+                            << QStringList{"#r", "op", "bob"} << "cbob" << "slime";
+    QTest::newRow("+o me") << "me bob" << "+o me" << "*** op has given me Ops."
+                           << "You are Promoted to Channel Operator"
+                           << QStringList{"#r", "op", "me"} << "ame" << "op";
+    QTest::newRow("-o me") << "@me bob" << "-o me" << "*** op has De-Opped me."
+                           << "You are No longer Channel Operator"
+                           << QStringList{"#r", "op", "me"} << "cme" << "slime";
+    QTest::newRow("+v me") << "me bob" << "+v me" << "*** op has given me Voice."
+                           << "You are Promoted to Channel Voice"
+                           << QStringList{"#r", "op", "me"} << "bme" << "voice";
+    QTest::newRow("-v me") << "+me bob" << "-v me" << "*** op has De-Voiced me."
+                           << "You are No longer Channel Voice"
+                           << QStringList{"#r", "op", "me"} << "cme" << "slime";
+}
+
+void TestDispatch::rankModesSpeakTheirOwnWords() {
+    QFETCH(QString, names);
+    QFETCH(QString, modes);
+    QFETCH(QString, line);
+    QFETCH(QString, event);
+    QFETCH(QStringList, args);
+    QFETCH(QString, entry);
+    QFETCH(QString, mystatus);
+    DispatchHarness h;
+    h.joined("#r", names);
+    h.events.events.clear();
+    h.recv(":op!o@h MODE #r " + modes);
+    QCOMPARE(h.chats.linesIn("#r"), QStringList{line});
+    QCOMPARE(h.events.names(), QStringList{event});
+    QCOMPARE(h.events.events.first().args, args);
+    QCOMPARE(h.events.events.first().chat, h.channel("#r"));
+    QVERIFY2(h.members("#r").contains(entry), qPrintable(h.members("#r").join(' ')));
+    QCOMPARE(h.channel("#r")->mystatus, mystatus);
+}
+
+void TestDispatch::modeShapesWithColons_data() {
+    QTest::addColumn<QString>("modes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("members");
+    QTest::addColumn<QString>("mystatus");
+    QTest::addColumn<bool>("moderated");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("limit");
+    // Before each row: members me, a, b and voiced c; no key, no limit (0).
+    QTest::newRow("+o :x") << "+o :me" << QStringList{"*** op has given me Ops."}
+                           << QStringList{"ame", "ca", "cb", "bc"} << "op" << false << "" << 0;
+    QTest::newRow(":+m") << ":+m"
+                         << QStringList{"*** op has changed the Channel Mode to: Moderated."}
+                         << QStringList{"cme", "ca", "cb", "bc"} << "slime" << true << "" << 0;
+    QTest::newRow("+kl k :25") << "+kl k :25"
+                               << QStringList{"*** op has set Channel Password to k.",
+                                              "*** op has set Channel User Limit to 25."}
+                               << QStringList{"cme", "ca", "cb", "bc"} << "slime" << false << "k"
+                               << 25;
+    QTest::newRow("-l+o x") << "-l+o :a"
+                            << QStringList{"*** op has removed Channel User Limit.",
+                                           "*** op has given a Ops."}
+                            << QStringList{"cme", "aa", "cb", "bc"} << "slime" << false << ""
+                            << 100;
+    QTest::newRow("+ov-v a b c") << "+ov-v a b :c"
+                                 << QStringList{"*** op has given a Ops.",
+                                                "*** op has given b Voice.",
+                                                "*** op has De-Voiced c."}
+                                 << QStringList{"cme", "aa", "bb", "cc"} << "slime" << false << ""
+                                 << 0;
+}
+
+void TestDispatch::modeShapesWithColons() {
+    QFETCH(QString, modes);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, members);
+    QFETCH(QString, mystatus);
+    QFETCH(bool, moderated);
+    QFETCH(QString, key);
+    QFETCH(int, limit);
+    DispatchHarness h;
+    h.joined("#m", "me a b +c");
+    h.recv(":op!o@h MODE #m " + modes);
+    QCOMPARE(h.chats.linesIn("#m"), lines);
+    QStringList expected = members;
+    std::sort(expected.begin(), expected.end(), [](const QString& x, const QString& y) {
+        return x.toCaseFolded() < y.toCaseFolded();
+    });
+    QCOMPARE(h.members("#m"), expected);
+    Tpickeritem* chat = h.channel("#m");
+    QCOMPARE(chat->mystatus, mystatus);
+    QCOMPARE(chat->moderated, moderated);
+    QCOMPARE(chat->haskey, !key.isEmpty());
+    QCOMPARE(chat->key, key);
+    QCOMPARE(chat->haslimit, limit == 25);
+    QCOMPARE(chat->limit, limit);
+}
+
 void TestDispatch::modeQueryReplySetsFlagsQuietly() {
     DispatchHarness h;
     h.joined("#q", "me");
@@ -212,6 +334,101 @@ void TestDispatch::modeQueryReplySetsFlagsQuietly() {
     h.recv(":op!o@h MODE #q -l");
     QCOMPARE(chat->limit, 100);
     QVERIFY(!chat->haslimit);
+}
+
+void TestDispatch::modeQueryReplyWithColonOnTheLimit() {
+    DispatchHarness h;
+    h.joined("#q", "me");
+    h.recv(":irc.test 324 me #q +klnt key :25");
+    Tpickeritem* chat = h.channel("#q");
+    QVERIFY(chat->haskey && chat->key == "key");
+    QVERIFY(chat->haslimit);
+    QCOMPARE(chat->limit, 25);
+    QVERIFY(chat->nooutside && chat->topiclock && !chat->moderated);
+    QVERIFY(h.chats.linesIn("#q").isEmpty());
+}
+
+void TestDispatch::statusMessagesStayInTheChannel_data() {
+    QTest::addColumn<QString>("supported");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("to ops") << "" << ":bob!b@h PRIVMSG @#s :ops only"
+                            << "<bob> [to ops] ops only" << "Inbound Message";
+    QTest::newRow("to voiced") << "" << ":bob!b@h PRIVMSG +#s :voiced too"
+                               << "<bob> [to voiced] voiced too" << "Inbound Message";
+    QTest::newRow("notice to ops") << "" << ":bob!b@h NOTICE @#s :heads up"
+                                   << "NOTICE from bob [to ops]: heads up" << "Channel Notice";
+    QTest::newRow("half-ops from PREFIX")
+        << "PREFIX=(qaohv)~&@%+" << ":bob!b@h PRIVMSG %#s :halves"
+        << "<bob> [to half-ops] halves" << "Inbound Message";
+    QTest::newRow("STATUSMSG narrows PREFIX")
+        << "PREFIX=(qaohv)~&@%+ STATUSMSG=@+" << ":bob!b@h PRIVMSG %#s :not a status target"
+        << "" << "A User is Requesting a Private Chat";
+}
+
+void TestDispatch::statusMessagesStayInTheChannel() {
+    QFETCH(QString, supported);
+    QFETCH(QString, line);
+    QFETCH(QString, written);
+    QFETCH(QString, event);
+    DispatchHarness h;
+    if (!supported.isEmpty())
+        h.recv(":irc.test 005 me " + supported + " :are supported by this server");
+    h.joined("#s", "@me bob");
+    h.events.events.clear();
+    h.recv(line);
+    QCOMPARE(h.chats.linesIn("#s"), written.isEmpty() ? QStringList{} : QStringList{written});
+    // Only a target the server's prefixes do not explain goes to a private chat.
+    QCOMPARE(h.registry.findprivate("bob") == nullptr, !written.isEmpty());
+    QCOMPARE(h.events.names(), event.isEmpty() ? QStringList{} : QStringList{event});
+    if (!written.isEmpty())
+        QCOMPARE(h.events.events.first().chat, h.channel("#s"));
+}
+
+void TestDispatch::taggedLinesAreDispatched() {
+    DispatchHarness h;
+    h.joined("#t", "me bob");
+    h.recv("@time=2026-12-12T22:00:00.000Z;account=bob :bob!b@h PRIVMSG #t :tagged hello");
+    QCOMPARE(h.chats.linesIn("#t"), QStringList{"<bob> tagged hello"});
+    h.recv("@label=x\\y :irc.test 332 me #t :tagged topic");
+    QCOMPARE(h.channel("#t")->topic, QStringLiteral("tagged topic"));
+    h.sent.clear();
+    h.recv("@time=2026-12-12T22:00:01.000Z PING :irc.test");
+    QCOMPARE(h.sent, QStringList{"PONG :irc.test"});
+    h.recv("@time=2026-12-12T22:00:02.000Z ERROR :Closing Link: me (Quit: tagged)");
+    QVERIFY(!h.connection->isConnected());
+    QVERIFY(h.ui.statuses.contains("(Quit: tagged)"));
+}
+
+void TestDispatch::serverNoticesInAnyCase() {
+    DispatchHarness h;
+    h.ui.serverMessages.clear();
+    h.recv(":irc.test NOTICE me :upper");
+    h.recv(":irc.test notice me :lower");
+    h.recv(":irc.test Notice * :mixed");
+    QCOMPARE(h.ui.serverMessages, (QStringList{"upper", "lower", "mixed"}));
+}
+
+void TestDispatch::awayMemoryForgetsOldSenders() {
+    DispatchHarness h;
+    qint64 now = 1000000;
+    h.connection->lagisontimer().setClock([&now] { return now; });
+    h.settings.messages.awayEnabled = true;
+    h.settings.messages.away = "away";
+    for (int i = 0; i < 50; ++i)
+        h.recv(QStringLiteral(":u%1!u@h PRIVMSG me :hi").arg(i));
+    QCOMPARE(h.sent.size(), 50);
+    QCOMPARE(h.connection->userDispatcher().awayAnsweredCount(), 50);
+    now += 4 * 60 * 1000;
+    h.recv(":u0!u@h PRIVMSG me :again");
+    QCOMPARE(h.sent.size(), 50); // still within five minutes
+    now += 60 * 1000;
+    h.recv(":late!u@h PRIVMSG me :hi");
+    QCOMPARE(h.connection->userDispatcher().awayAnsweredCount(), 1);
+    h.recv(":u0!u@h PRIVMSG me :once more");
+    QCOMPARE(h.sent.size(), 52);
+    QCOMPARE(h.sent.last(), QStringLiteral("PRIVMSG u0 :away"));
 }
 
 void TestDispatch::widerRanksFromPrefix() {

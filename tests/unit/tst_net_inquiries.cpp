@@ -34,6 +34,7 @@ private slots:
     void newestInquiryIsAnsweredFirst();
     void inquiriesExpireAfterTenMinutes();
     void userhostNeedsALookupForNames();
+    void failedLookupSaysSo();
     void namesOfAChannelNotJoined();
     void answersCarryOutActions();
     void banListWindow();
@@ -115,6 +116,20 @@ void TestInquiries::userhostNeedsALookupForNames() {
     QTRY_COMPARE(h.chats.linesIn("bob").size(), 2);
     QCOMPARE(h.chats.linesIn("bob").last(), QStringLiteral("- bob is at 192.0.2.7"));
     QCOMPARE(h.events.count("Response to my dns"), 1);
+}
+
+void TestInquiries::failedLookupSaysSo() {
+    DispatchHarness h; // its resolver knows no host.unknown
+    Tpickeritem* chat = h.registry.openprivate("bob", "");
+    InquiryList& inquiries = h.connection->inquiries();
+    inquiries.userhost("bob", "display", chat);
+    h.recv(":irc.test 302 me :bob=+~bob@host.unknown");
+    QTRY_COMPARE(h.chats.linesIn("bob").size(), 1);
+    QCOMPARE(h.chats.linesIn("bob").first(),
+             QStringLiteral("- The address of bob (host.unknown) could not be found."));
+    QCOMPARE(h.events.count("Response to my dns"), 0);
+    QCOMPARE(inquiries.count(), 0);
+    QVERIFY(!inquiries.lookupRunning());
 }
 
 void TestInquiries::namesOfAChannelNotJoined() {
