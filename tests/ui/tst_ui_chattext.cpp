@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QPaintEvent>
 #include <QTest>
 
 using namespace zephlin;
@@ -53,11 +54,25 @@ struct RecordingActions : ChatTextActions {
 
 struct PaintCounter : QObject {
     int paints = 0;
+    QRegion last;
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            last = static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
 };
+
+// Asks for a one-pixel paint and waits for it. Any repaint asked for before
+// was drawn by then, or is drawn with it and shows in its region.
+bool paintMarker(QWidget& widget, PaintCounter& counter) {
+    const int before = counter.paints;
+    widget.update(QRect(0, 0, 1, 1));
+    if (!QTest::qWaitFor([&] { return counter.paints > before; })) return false;
+    --counter.paints;
+    return counter.last == QRegion(0, 0, 1, 1);
+}
 
 void addlines(Tchattext& view, int count, const QString& prefix = QStringLiteral("line")) {
     for (int i = 0; i < count; ++i)
@@ -129,19 +144,19 @@ void TestUiChatText::manyLinesCostOnePaint() {
     View fixture;
     PaintCounter counter;
     fixture.view.installEventFilter(&counter);
-    QCoreApplication::processEvents();
+    QVERIFY(paintMarker(fixture.view, counter));
     counter.paints = 0;
     addlines(fixture.view, 2000);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    QVERIFY(counter.paints >= 1);
-    QVERIFY2(counter.paints <= 2, qPrintable(QString::number(counter.paints)));
+    QVERIFY(paintMarker(fixture.view, counter));
+    QVERIFY2(counter.paints >= 1 && counter.paints <= 2, qPrintable(QString::number(counter.paints)));
+    QCOMPARE(fixture.view.visible().lastrun, fixture.view.model().runcount() - 1);
     // Below a scrolled-up view new lines cost no paint at all.
     fixture.view.scrollbar()->setValue(5);
-    QCoreApplication::processEvents();
+    paintMarker(fixture.view, counter); // drawn with the scroll's own paint
+    QVERIFY(paintMarker(fixture.view, counter));
     counter.paints = 0;
     addlines(fixture.view, 100);
-    QCoreApplication::processEvents();
+    QVERIFY(paintMarker(fixture.view, counter));
     QCOMPARE(counter.paints, 0);
 }
 
