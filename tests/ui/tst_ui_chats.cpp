@@ -51,26 +51,39 @@ struct TypedLines : TypedLineHandler {
     }
 };
 
+// Paints of the text; the scroll bar draws its own part.
 struct PaintCounter : QObject {
     int paints = 0;
     QRegion last;
+    QWidget* bar = nullptr;
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            last = static_cast<QPaintEvent*>(event)->region();
-        }
+        if (event->type() != QEvent::Paint) return false;
+        QRegion text = static_cast<QPaintEvent*>(event)->region();
+        if (bar && bar->isVisible()) text -= bar->geometry();
+        if (text.isEmpty()) return false;
+        ++paints;
+        last = text;
         return false;
     }
 };
 
 // Asks for a one-pixel paint and waits for it. Any repaint asked for before
-// was drawn by then, or is drawn with it and shows in its region.
+// was drawn by then, or is drawn with it and shows in its region; only a
+// marker drawn alone is taken off the count.
 bool paintMarker(QWidget& widget, PaintCounter& counter) {
     const int before = counter.paints;
     widget.update(QRect(0, 0, 1, 1));
     if (!QTest::qWaitFor([&] { return counter.paints > before; })) return false;
+    if (counter.last != QRegion(0, 0, 1, 1)) return false; // a real paint took it along
     --counter.paints;
-    return counter.last == QRegion(0, 0, 1, 1);
+    return true;
+}
+
+// Paints what was asked for so far; true once a marker is drawn alone.
+bool settlePaints(QWidget& widget, PaintCounter& counter) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (paintMarker(widget, counter)) return true;
+    return false;
 }
 
 // A shown main window with the shipped themes and three channels and a private chat.
@@ -394,9 +407,10 @@ void TestUiChats::linesCostOnePaintAndHiddenChatsNone() {
     w.click(one);
     PaintCounter shown, hidden;
     Tchattext* shownText = w.page(one)->chattext();
+    shown.bar = shownText->scrollbar();
     shownText->installEventFilter(&shown);
     w.page(two)->chattext()->installEventFilter(&hidden);
-    QVERIFY(paintMarker(*shownText, shown));
+    QVERIFY(settlePaints(*shownText, shown));
     shown.paints = 0;
     for (int i = 0; i < 2000; ++i) {
         w.chats.writeChatLine(one, QStringLiteral("<alice> shown %1").arg(i), 1);
@@ -405,8 +419,9 @@ void TestUiChats::linesCostOnePaintAndHiddenChatsNone() {
     // The lines wait for the repaint timer, then cost one paint.
     QVERIFY(w.window.chatPanels()->linesPending());
     QTRY_VERIFY(!w.window.chatPanels()->linesPending());
-    QVERIFY(paintMarker(*shownText, shown));
-    QVERIFY2(shown.paints >= 1 && shown.paints <= 2, qPrintable(QString::number(shown.paints)));
+    QTRY_VERIFY(shown.paints >= 1);
+    QVERIFY(settlePaints(*shownText, shown));
+    QVERIFY2(shown.paints <= 2, qPrintable(QString::number(shown.paints)));
     QCOMPARE(hidden.paints, 0);
     QCOMPARE(shownText->visible().lastrun, shownText->model().runcount() - 1);
     // Shown later, the hidden chat has every line.
