@@ -193,7 +193,7 @@ void TestUiChatText::viewsAModelKeptElsewhere() {
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QCoreApplication::processEvents();
-    QVERIFY(counter.paints >= 1);
+    QTRY_VERIFY(counter.paints >= 1);
     QVERIFY(!view->scrollbar()->isHidden());
     QCOMPARE(view->visible().lastrun, model->runcount() - 1);
     QVERIFY(view->plaintext().startsWith(QStringLiteral("written before the view")));

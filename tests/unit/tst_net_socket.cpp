@@ -144,7 +144,9 @@ void TestNetSocket::identAnswersOncePerConnection() {
 
     QTcpSocket second;
     second.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(!second.waitForConnected(1000));
+    // Refused rather than merely slow: the ident port is closed.
+    QVERIFY(!second.waitForConnected(10000));
+    QCOMPARE(second.error(), QAbstractSocket::ConnectionRefusedError);
 }
 
 QTEST_GUILESS_MAIN(TestNetSocket)
