@@ -55,15 +55,19 @@ void ChatActions::chatChanged(Tpickeritem* chat, ChatChange change) {
 
 void ChatActions::deliverPrivateMessage(const QString& nick, const QString& address,
                                         const QString& line) {
-    for (Tpickeritem* chat : openChats()) {
-        if (chat->chattype != 1)
-            continue;
-        if (asciiEqualsIgnoreCase(chat->nick, nick)) {
+    const std::vector<Tpickeritem*> chats = openChats();
+    // A chat with the nick itself wins over an earlier one sharing the address.
+    for (Tpickeritem* chat : chats) {
+        if (chat->chattype == 1 && asciiEqualsIgnoreCase(chat->nick, nick)) {
             chat->address = address;
             writeChatLine(chat, line, 1);
             m_events.fireChatEvent(chat, QStringLiteral("Inbound Message"), {nick, address});
             return;
         }
+    }
+    for (Tpickeritem* chat : chats) {
+        if (chat->chattype != 1)
+            continue;
         if (asciiEqualsIgnoreCase(chat->address, address) && !isService(nick)) {
             // The partner changed nickname while we weren't in a shared channel.
             writeChatLine(chat, chat->nick + QStringLiteral(" is now ") + nick + u'.', 0);

@@ -30,6 +30,17 @@ bool isFramed(const QString& text) {
 bool isChannelName(QStringView target) {
     return target.startsWith(u'#') || target.startsWith(u'&');
 }
+
+// An invitation joins one channel only: "0" would leave every channel, and
+// a list would join several.
+bool isSingleChannelName(QStringView name) {
+    if (name.size() < 2 || !isChannelName(name))
+        return false;
+    for (const QChar c : name)
+        if (c == u',' || c == u' ' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return true;
+}
 } // namespace
 
 UserMessageDispatcher::UserMessageDispatcher(ServerConnection& connection)
@@ -182,7 +193,7 @@ void UserMessageDispatcher::onInvite(const UserLine& line) {
     const QString channel = message.paramCount() > 1 ? message.paramText(1) : line.target;
     fire(nullptr, QStringLiteral("you receiving invitation to join a channel"), {channel, line.nick});
     m_connection.setStatus(line.nick + QStringLiteral(" has Invited you to ") + channel + u'.');
-    if (m_connection.settings().messages.joinOnInvite) {
+    if (m_connection.settings().messages.joinOnInvite && isSingleChannelName(channel)) {
         m_connection.sendAutomatic(QStringLiteral("JOIN ") + channel);
         m_connection.setStatus(QStringLiteral("Trying to Join ") + channel + u'.');
     }

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 // Chat writes as the dispatchers make them: which chat, what text, which style.
 class RecordingChatActions : public zephlin::ChatActions {
 public:
@@ -63,8 +65,10 @@ struct DispatchHarness : ConnectionRecorders {
     std::unique_ptr<zephlin::ServerConnection> connection;
     QStringList sent;
 
-    // Without welcome, the first server line comes from the test.
-    explicit DispatchHarness(const QString& nick = QStringLiteral("me"), bool welcome = true) {
+    // Without welcome, the first server line comes from the test; wire adds
+    // parts (sounds, DCC) the connection is built with.
+    explicit DispatchHarness(const QString& nick = QStringLiteral("me"), bool welcome = true,
+                             const std::function<void(zephlin::ConnectionServices&)>& wire = {}) {
         settings.user.nicks = {nick};
         // Lines are taken as they are sent; the flood queue is tested apart.
         settings.sendQueue = {1000, 0};
@@ -74,6 +78,8 @@ struct DispatchHarness : ConnectionRecorders {
         wired.chats = &chats;
         wired.sounds = &sounds;
         wired.dcc = &dccOffers;
+        if (wire)
+            wire(wired);
         connection = std::make_unique<zephlin::ServerConnection>(wired);
         chats.setConnection(connection.get());
         connection->setDefaultNick(nick);

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,13 +56,40 @@ struct TypedLines : TypedLineHandler {
     void cancelWaitingLines(Tpickeritem& chat) override { cancels << chat.caption; }
 };
 
+// Paints of the text; the scroll bar draws its own part.
 struct PaintCounter : QObject {
     int paints = 0;
+    QRegion last;
+    QWidget* bar = nullptr;
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() != QEvent::Paint) return false;
+        QRegion text = static_cast<QPaintEvent*>(event)->region();
+        if (bar && bar->isVisible()) text -= bar->geometry();
+        if (text.isEmpty()) return false;
+        ++paints;
+        last = text;
         return false;
     }
 };
+
+// Asks for a one-pixel paint and waits for it. Any repaint asked for before
+// was drawn by then, or is drawn with it and shows in its region; only a
+// marker drawn alone is taken off the count.
+bool paintMarker(QWidget& widget, PaintCounter& counter) {
+    const int before = counter.paints;
+    widget.update(QRect(0, 0, 1, 1));
+    if (!QTest::qWaitFor([&] { return counter.paints > before; })) return false;
+    if (counter.last != QRegion(0, 0, 1, 1)) return false; // a real paint took it along
+    --counter.paints;
+    return true;
+}
+
+// Paints what was asked for so far; true once a marker is drawn alone.
+bool settlePaints(QWidget& widget, PaintCounter& counter) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (paintMarker(widget, counter)) return true;
+    return false;
+}
 
 // A shown main window with the shipped themes and three channels and a private chat.
 struct Window {
@@ -113,12 +141,34 @@ int ink(const QImage& image) {
     return dark;
 }
 
-void keepScreenshot(QWidget& window, const QString& name) {
+// Pixels unlike the background within the last run holding needle, in the
+// window's picture.
+int inkOfRun(const QImage& shot, QWidget& window, Tchattext& view, const QString& needle) {
+    const ChatTextModel& model = view.model();
+    qsizetype run = model.runcount() - 1;
+    while (run >= 0 && !model.runtext(run).contains(needle))
+        --run;
+    if (run < 0) return -1;
+    const qsizetype row = model.rowofrun(run);
+    const QRect local(model.run(run).x, model.screeny(row, view.visible().toprow),
+                      model.run(run).width, model.rowheight(row));
+    const QRect area(view.mapTo(&window, local.topLeft()), local.size());
+    const QRgb back = shot.pixel(view.mapTo(&window, QPoint(1, 1)));
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += shot.pixel(x, y) != back;
+    return count;
+}
+
+// Saves the picture where ZEPHLIN_SCREENSHOT_DIR says (a temporary folder
+// otherwise) and checks that the file holds it.
+void keepScreenshot(const QImage& shot, const QString& name) {
     QTemporaryDir temp;
     const QString keep = qEnvironmentVariable("ZEPHLIN_SCREENSHOT_DIR");
     const QString path = (keep.isEmpty() ? temp.path() : keep) + QLatin1Char('/') + name;
-    QVERIFY2(window.grab().save(path), qPrintable(path));
-    QVERIFY(QImage(path).width() == window.width());
+    QVERIFY2(shot.save(path), qPrintable(path));
+    QCOMPARE(QImage(path).convertToFormat(shot.format()), shot);
 }
 } // namespace
 
@@ -152,8 +202,24 @@ void TestUiChats::threeChatsTiledThroughThePicker() {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(w.picker(), &leave);
     QVERIFY(!w.window.chatPanels()->frameShown());
-    QCoreApplication::processEvents();
-    keepScreenshot(w.window, QStringLiteral("chats-tiled.png"));
+    // Each tile draws its own chat's last lines as real text: with no usable
+    // font every glyph is the same box and "MMMM" inks no more than "iiii".
+    for (Tpickeritem* chat : tiles) {
+        w.chats.writeChatLine(chat, QStringLiteral("iiii ") + chat->caption, 1);
+        w.chats.writeChatLine(chat, QStringLiteral("MMMM ") + chat->caption, 1);
+    }
+    QTRY_VERIFY(!w.window.chatPanels()->linesPending());
+    const QImage shot = w.window.grab().toImage();
+    for (Tpickeritem* chat : tiles) {
+        Tchattext* view = w.page(chat)->chattext();
+        QCOMPARE(view->visible().lastrun, view->model().runcount() - 1);
+        const int narrow = inkOfRun(shot, w.window, *view, QStringLiteral("iiii"));
+        const int wide = inkOfRun(shot, w.window, *view, QStringLiteral("MMMM"));
+        QVERIFY2(narrow > 0 && wide > 2 * narrow,
+                 qPrintable(chat->caption + QStringLiteral(": %1 %2").arg(narrow).arg(wide)));
+        QVERIFY(inkOfRun(shot, w.window, *view, chat->caption) > 0);
+    }
+    keepScreenshot(shot, QStringLiteral("chats-tiled.png"));
 
     // Out of the tiles again, one by one.
     w.click(bob, Qt::RightButton);
@@ -370,19 +436,23 @@ void TestUiChats::linesCostOnePaintAndHiddenChatsNone() {
     Tpickeritem* two = w.chats.findchannel("#two");
     w.click(one);
     PaintCounter shown, hidden;
-    w.page(one)->chattext()->installEventFilter(&shown);
+    Tchattext* shownText = w.page(one)->chattext();
+    shown.bar = shownText->scrollbar();
+    shownText->installEventFilter(&shown);
     w.page(two)->chattext()->installEventFilter(&hidden);
-    QTest::qWait(3 * ChatPanels::RepaintIntervalMs);
+    QVERIFY(settlePaints(*shownText, shown));
     shown.paints = 0;
     for (int i = 0; i < 2000; ++i) {
         w.chats.writeChatLine(one, QStringLiteral("<alice> shown %1").arg(i), 1);
         w.chats.writeChatLine(two, QStringLiteral("<alice> hidden %1").arg(i), 1);
     }
+    // The lines wait for the repaint timer, then cost one paint.
+    QVERIFY(w.window.chatPanels()->linesPending());
+    QTRY_VERIFY(!w.window.chatPanels()->linesPending());
     QTRY_VERIFY(shown.paints >= 1);
-    QTest::qWait(3 * ChatPanels::RepaintIntervalMs);
+    QVERIFY(settlePaints(*shownText, shown));
     QVERIFY2(shown.paints <= 2, qPrintable(QString::number(shown.paints)));
     QCOMPARE(hidden.paints, 0);
-    Tchattext* shownText = w.page(one)->chattext();
     QCOMPARE(shownText->visible().lastrun, shownText->model().runcount() - 1);
     // Shown later, the hidden chat has every line.
     w.click(two);

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QPaintEvent>
 #include <QTest>
 
 using namespace zephlin;
@@ -51,13 +52,40 @@ struct RecordingActions : ChatTextActions {
     void askDccChat(const QString& nick) override { calls << "ask dcc " + nick; }
 };
 
+// Paints of the text; the scroll bar draws its own part.
 struct PaintCounter : QObject {
     int paints = 0;
+    QRegion last;
+    QWidget* bar = nullptr;
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() != QEvent::Paint) return false;
+        QRegion text = static_cast<QPaintEvent*>(event)->region();
+        if (bar && bar->isVisible()) text -= bar->geometry();
+        if (text.isEmpty()) return false;
+        ++paints;
+        last = text;
         return false;
     }
 };
+
+// Asks for a one-pixel paint and waits for it. Any repaint asked for before
+// was drawn by then, or is drawn with it and shows in its region; only a
+// marker drawn alone is taken off the count.
+bool paintMarker(QWidget& widget, PaintCounter& counter) {
+    const int before = counter.paints;
+    widget.update(QRect(0, 0, 1, 1));
+    if (!QTest::qWaitFor([&] { return counter.paints > before; })) return false;
+    if (counter.last != QRegion(0, 0, 1, 1)) return false; // a real paint took it along
+    --counter.paints;
+    return true;
+}
+
+// Paints what was asked for so far; true once a marker is drawn alone.
+bool settlePaints(QWidget& widget, PaintCounter& counter) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (paintMarker(widget, counter)) return true;
+    return false;
+}
 
 void addlines(Tchattext& view, int count, const QString& prefix = QStringLiteral("line")) {
     for (int i = 0; i < count; ++i)
@@ -128,20 +156,21 @@ void TestUiChatText::followsNewLinesUntilScrolledUp() {
 void TestUiChatText::manyLinesCostOnePaint() {
     View fixture;
     PaintCounter counter;
+    counter.bar = fixture.view.scrollbar();
     fixture.view.installEventFilter(&counter);
-    QCoreApplication::processEvents();
+    QVERIFY(settlePaints(fixture.view, counter));
     counter.paints = 0;
     addlines(fixture.view, 2000);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    QVERIFY(counter.paints >= 1);
+    QTRY_VERIFY(counter.paints >= 1);
+    QVERIFY(settlePaints(fixture.view, counter));
     QVERIFY2(counter.paints <= 2, qPrintable(QString::number(counter.paints)));
+    QCOMPARE(fixture.view.visible().lastrun, fixture.view.model().runcount() - 1);
     // Below a scrolled-up view new lines cost no paint at all.
     fixture.view.scrollbar()->setValue(5);
-    QCoreApplication::processEvents();
+    QVERIFY(settlePaints(fixture.view, counter));
     counter.paints = 0;
     addlines(fixture.view, 100);
-    QCoreApplication::processEvents();
+    QVERIFY(paintMarker(fixture.view, counter));
     QCOMPARE(counter.paints, 0);
 }
 
@@ -164,7 +193,7 @@ void TestUiChatText::viewsAModelKeptElsewhere() {
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QCoreApplication::processEvents();
-    QVERIFY(counter.paints >= 1);
+    QTRY_VERIFY(counter.paints >= 1);
     QVERIFY(!view->scrollbar()->isHidden());
     QCOMPARE(view->visible().lastrun, model->runcount() - 1);
     QVERIFY(view->plaintext().startsWith(QStringLiteral("written before the view")));
@@ -289,11 +318,16 @@ void TestUiChatText::dragSelectsAndCopies() {
     QTest::mouseMove(&view, to + QPoint(view.model().run(2).width / 2 - 1, 0));
     QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha beta\r\ngamma "));
-    // Dragging back above the start keeps to the anchor's run.
-    QTest::mousePress(&view, Qt::LeftButton, {}, centre(view, runwith(view, "delta")));
+    // Dragging back above the start keeps to the anchor's run: from its first
+    // character to the anchor, here the run's last one.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    const qsizetype delta = runwith(view, "delta");
+    const QPoint last(view.model().run(delta).x + view.model().run(delta).width - 2,
+                      centre(view, delta).y());
+    QTest::mousePress(&view, Qt::LeftButton, {}, last);
     QTest::mouseMove(&view, from);
     QTest::mouseRelease(&view, Qt::LeftButton, {}, from);
-    QVERIFY(QStringLiteral("delta").contains(QGuiApplication::clipboard()->text()));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("delta"));
 }
 
 void TestUiChatText::linkClicks_data() {

@@ -162,7 +162,10 @@ void TestUiMainWindow::connectButtonLogsInToTheSelectedServer() {
     auto* disconnectButton = child<QPushButton>(&window, "connectbuttondisconnect");
     // A folder is selected: Connect does nothing.
     connectButton->click();
-    QVERIFY(!server.waitForClient(300));
+    QVERIFY(resolver.asked.isEmpty());
+    QVERIFY(!connection.lookupPending());
+    QVERIFY(connectButton->isEnabled());
+    QVERIFY(!disconnectButton->isEnabled());
     const QList<QTreeWidgetItem*> found =
         tree->findItems(QStringLiteral("Scripted"), Qt::MatchExactly | Qt::MatchRecursive);
     QCOMPARE(found.size(), 1);
@@ -170,6 +173,9 @@ void TestUiMainWindow::connectButtonLogsInToTheSelectedServer() {
     connectButton->click();
     QVERIFY(server.waitForClient());
     QCOMPARE(server.waitForLine(QStringLiteral("NICK")), QStringLiteral("NICK uiuser"));
+    // The folder's click made no connection of its own.
+    QCOMPARE(server.connectionCount(), 1);
+    QCOMPARE(resolver.asked, QStringList{"127.0.0.1"});
     QVERIFY(!connectButton->isEnabled());
     QVERIFY(disconnectButton->isEnabled());
     server.sendWelcome(QStringLiteral("uiuser"));

@@ -155,8 +155,14 @@ void TestUiServerTree::editingNeedsThePermission() {
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("irc.other"));
     QTest::keyClick(editor, Qt::Key_Return);
-    // The delegate commits on the next turn of the event loop.
-    QTRY_COMPARE(f.h.servers.nodeAt(3)->text, QStringLiteral("HOST: irc.example"));
+    // The delegate commits on the next turn of the event loop; only then is
+    // the old line known to be back.
+    QTRY_VERIFY(changed.count() >= 1);
+    QCOMPARE(changed.first().first().value<QTreeWidgetItem*>(),
+             f.item(QStringLiteral("HOST: irc.example")));
+    QCOMPARE(f.h.servers.nodeAt(3)->text, QStringLiteral("HOST: irc.example"));
+    QVERIFY(!f.item(QStringLiteral("irc.other")));
+    QVERIFY(!f.tree()->isEditing());
 }
 
 void TestUiServerTree::deleteKeyAsksFirst() {

@@ -14,10 +14,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 
 class TestUiSettingsPages : public QObject {
@@ -55,6 +57,7 @@ struct Pages {
     ScriptedServer server;
     LiveClient me;
     std::unique_ptr<ConnectionPage> page;
+    int markers = 0;
 
     // Settings the page reads while it is built go in before start.
     bool start(const QStringList& friends = {}) {
@@ -86,14 +89,17 @@ struct Pages {
         for (int i = 0; i < tabs->count(); ++i)
             if (tabs->tabText(i) == caption) tabs->setCurrentIndex(i);
     }
-    // Lines the client sent since the last look: waits for the expected
-    // number, then a moment longer for any that should not be there.
+    // Lines the client sent since the last look. A marker line goes out
+    // after them through the same queue; once it arrives, all of them have.
     QStringList sent(int expected) {
-        QTest::qWaitFor([&] { return server.receivedLines().size() >= expected; },
-                        ScriptedServer::kWaitMs);
-        QTest::qWait(100);
+        const QString marker = QStringLiteral("ZZMARKER %1").arg(++markers);
+        me.connection->sendLine(marker);
+        if (server.waitForLine(marker).isEmpty()) qWarning("marker never arrived");
         QStringList lines = server.receivedLines();
+        lines = lines.mid(0, lines.indexOf(marker));
         server.clearReceived();
+        // expected -1: any number, to drain what earlier actions sent.
+        if (expected >= 0 && lines.size() != expected) qWarning("%d lines sent, %d expected", int(lines.size()), expected);
         return lines;
     }
     void type(const char* name, const QString& text) {
@@ -148,11 +154,39 @@ QString* textOf(Settings& settings, const QString& edit) {
     return nullptr;
 }
 
-void keepScreenshot(QWidget& widget, const QString& name) {
+// Saves the picture where ZEPHLIN_SCREENSHOT_DIR says (a temporary folder
+// otherwise) and checks that the file holds it.
+void keepScreenshot(const QImage& shot, const QString& name) {
     QTemporaryDir temp;
     const QString keep = qEnvironmentVariable("ZEPHLIN_SCREENSHOT_DIR");
     const QString path = (keep.isEmpty() ? temp.path() : keep) + QLatin1Char('/') + name;
-    QVERIFY2(widget.grab().save(path), qPrintable(path));
+    QVERIFY2(shot.save(path), qPrintable(path));
+    QCOMPARE(QImage(path).convertToFormat(shot.format()), shot);
+}
+
+int colourCount(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+// Pixels unlike the memo's background along its line `block`, in the page's picture.
+int inkOfMemoLine(const QImage& shot, QWidget& page, QPlainTextEdit& memo, int block) {
+    QTextCursor cursor(memo.document()->findBlockByNumber(block));
+    const QRect start = memo.cursorRect(cursor);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    const QRect end = memo.cursorRect(cursor);
+    QWidget* viewport = memo.viewport();
+    const QRect area(viewport->mapTo(&page, start.topLeft()),
+                     viewport->mapTo(&page, QPoint(end.left(), end.bottom())));
+    const QRgb back = shot.pixel(viewport->mapTo(&page, QPoint(viewport->width() - 3, viewport->height() - 3)));
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += shot.pixel(x, y) != back;
+    return ink;
 }
 } // namespace
 
@@ -537,7 +571,12 @@ void TestUiSettingsPages::buttonsFollowTheMark() {
     QVERIFY(!p.server.waitForLine(QStringLiteral("WHOIS bob")).isEmpty());
     p.child<QToolButton>("ToolButton26")->click();
     QVERIFY(p.me.registry.findprivate(QStringLiteral("bob")));
+    p.sent(-1);
+    // DCC chat offers come with DCC; until then the button offers nothing.
     p.child<QToolButton>("ToolButton24")->click();
+    QCOMPARE(p.sent(0), QStringList());
+    QVERIFY(!p.me.registry.findchat(2, QStringLiteral("bob")));
+    QCOMPARE(p.enabledButtons(), all);
 }
 
 void TestUiSettingsPages::addUserStopsAtTheLimit() {
@@ -644,7 +683,8 @@ void TestUiSettingsPages::deletingANicknameEntry() {
 void TestUiSettingsPages::screenshotsOfEveryTab() {
     Pages p;
     p.me.settings.favchannels = {QStringLiteral("#linux  -  penguins"), QStringLiteral("#zeph")};
-    p.me.settings.aliases = {QStringLiteral("/hi /msg $1 hi  /me waves")};
+    p.me.settings.aliases = {QStringLiteral("/hi /msg $1 hi  /me waves"),
+                             QStringLiteral("iiiiiiii"), QStringLiteral("MMMMMMMM")};
     QVERIFY(p.start({QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("NewNick1")}));
     p.server.sendLine(QStringLiteral(":irc.scripted.test 303 zeph :alice"));
     QTRY_COMPARE(p.me.ui.lastStatus(), QStringLiteral("alice is on IRC."));
@@ -655,11 +695,29 @@ void TestUiSettingsPages::screenshotsOfEveryTab() {
     emit p.me.connection->notifyChanged();
     p.selectFriend(QStringLiteral("alice"));
     QTabWidget* tabs = p.page->tabs();
+    QList<QImage> pages;
+    bool memoSeen = false;
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         QCoreApplication::processEvents();
-        keepScreenshot(*p.page, QStringLiteral("settings-%1.png").arg(i));
+        const QImage shot = p.page->grab().toImage();
+        // Each tab draws its own page: not a flat colour, and unlike the others.
+        QWidget* current = tabs->currentWidget();
+        const QImage drawn = shot.copy(QRect(current->mapTo(p.page.get(), QPoint()), current->size()));
+        QVERIFY2(colourCount(drawn) > 4, qPrintable(tabs->tabText(i)));
+        for (const QImage& other : std::as_const(pages))
+            QVERIFY2(drawn != other, qPrintable(tabs->tabText(i)));
+        pages << drawn;
+        // Real glyphs: with no usable font every letter is the same box.
+        if (auto* memo = current->findChild<QPlainTextEdit*>(QStringLiteral("aliaslist"))) {
+            memoSeen = true;
+            const int narrow = inkOfMemoLine(shot, *p.page, *memo, 1);
+            const int wide = inkOfMemoLine(shot, *p.page, *memo, 2);
+            QVERIFY2(narrow > 0 && wide > 2 * narrow, qPrintable(QStringLiteral("%1 %2").arg(narrow).arg(wide)));
+        }
+        keepScreenshot(shot, QStringLiteral("settings-%1.png").arg(i));
     }
+    QVERIFY(memoSeen);
 }
 
 QTEST_MAIN(TestUiSettingsPages)

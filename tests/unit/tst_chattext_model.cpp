@@ -485,7 +485,14 @@ void TestChatTextModel::hostileLinesKeepTheModelSound() {
         if (link.islink()) QVERIFY(link.firstrun <= link.lastrun);
         const qsizetype a = random.bounded(int(model.runcount()));
         const qsizetype b = random.bounded(int(model.runcount()));
-        if (qAbs(a - b) < 50) selectedtext(model, a, point.x(), b, point.y());
+        if (qAbs(a - b) >= 50) continue;
+        // At most the runs' own text and a CR LF per run; one run gives a part of it.
+        const QString selected = selectedtext(model, a, point.x(), b, point.y());
+        qsizetype most = 0;
+        for (qsizetype run = qMin(a, b); run <= qMax(a, b); ++run)
+            most += model.runtext(run).size() + 2;
+        QVERIFY(selected.size() <= most);
+        if (a == b) QVERIFY(model.runtext(a).contains(selected));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "support/recorders.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,7 +117,15 @@ void TestRawData::unopenableLogStaysOff() {
     QVERIFY(!f.facility.startRawLog());
     QVERIFY(!f.facility.isLogging());
     QVERIFY(f.ui.lastStatus().startsWith(QStringLiteral("Can't open ")));
+    const QStringList statuses = f.ui.statuses;
     f.facility.rawLine(QStringLiteral("x"), RawTag::Server);
+    // The line is dropped quietly: no log appears, the blocker stays as it was.
+    QVERIFY(!f.facility.isLogging());
+    QVERIFY(QFileInfo(blocker.fileName()).isFile());
+    QCOMPARE(QFileInfo(blocker.fileName()).size(), 0);
+    QVERIFY(!QFileInfo::exists(f.facility.logPath()));
+    QCOMPARE(f.ui.statuses, statuses);
+    QVERIFY(f.view.lines.isEmpty());
 }
 
 void TestRawData::historyWalksBackAndForth() {

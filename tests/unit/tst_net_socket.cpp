@@ -31,24 +31,28 @@ private slots:
     void identAnswersOncePerConnection();
 };
 
+// A second client armed for longer is the marker: when it expires, the
+// ticks after the first expiry have run too.
 void TestNetSocket::timeOutFiresExactlyOnce() {
     SocketTimeouts timeouts(5);
-    CountingClient client;
+    CountingClient client, marker;
     timeouts.arm(&client, 2);
+    timeouts.arm(&marker, 4);
     QVERIFY(timeouts.isTicking());
-    QTRY_COMPARE_WITH_TIMEOUT(client.expired, 1, 2000);
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(marker.expired, 1, 20000);
     QCOMPARE(client.expired, 1);
+    QVERIFY(!timeouts.isArmed(&client));
     QVERIFY(!timeouts.isTicking());
 }
 
 void TestNetSocket::zeroTimeOutNeverFires() {
     SocketTimeouts timeouts(5);
-    CountingClient client;
+    CountingClient client, marker;
     timeouts.arm(&client, 0);
     QVERIFY(!timeouts.isArmed(&client));
     QVERIFY(!timeouts.isTicking());
-    QTest::qWait(30);
+    timeouts.arm(&marker, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(marker.expired, 1, 20000);
     QCOMPARE(client.expired, 0);
 }
 
@@ -140,7 +144,9 @@ void TestNetSocket::identAnswersOncePerConnection() {
 
     QTcpSocket second;
     second.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(!second.waitForConnected(1000));
+    // Refused rather than merely slow: the ident port is closed.
+    QVERIFY(!second.waitForConnected(10000));
+    QCOMPARE(second.error(), QAbstractSocket::ConnectionRefusedError);
 }
 
 QTEST_GUILESS_MAIN(TestNetSocket)

@@ -2,6 +2,7 @@
 #include "themes/shippedthemes.h"
 #include "themes/themeuse.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +14,7 @@ private slots:
     void lookUps_data();
     void lookUps();
     void firstStartGivesTheLightThemeEverywhere();
+    void usedThemeIsFoundWhateverTheFileCase_data();
     void usedThemeIsFoundWhateverTheFileCase();
 };
 
@@ -64,14 +66,35 @@ void TestThemesUse::firstStartGivesTheLightThemeEverywhere() {
     QCOMPARE(themeForDcc(uses, "any"), QStringLiteral("daylight"));
 }
 
+void TestThemesUse::usedThemeIsFoundWhateverTheFileCase_data() {
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("name"); // empty: not found
+    QTest::newRow("exact name") << "Sunset" << "Sunset";
+    QTest::newRow("lower case") << "sunset" << "Sunset";
+    QTest::newRow("upper case") << "SUNSET" << "Sunset";
+    QTest::newRow("no such theme") << "dusk" << "";
+}
+
+// The use list keeps names in lower case; the file on disk has its own case.
 void TestThemesUse::usedThemeIsFoundWhateverTheFileCase() {
+    QFETCH(QString, asked);
+    QFETCH(QString, name);
     QTemporaryDir dir;
     const QString themes = dir.path() + QLatin1Char('/');
-    QVERIFY(installshippedthemes(themes));
-    const LoadedTheme loaded = loadusedtheme(themes, QStringLiteral("daylight"));
-    QCOMPARE(loaded.record.name, QStringLiteral("Daylight"));
-    QCOMPARE(loaded.record, loadtheme(themes, QStringLiteral("Daylight")).record);
-    QVERIFY(loaded.record != theme{});
+    QFile file(themes + QStringLiteral("Sunset.zth"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[THEMEDATA]\nAuthor=Sam\n[TEXT]\nyousize=17\nbackcolor=255\n");
+    file.close();
+    const LoadedTheme loaded = loadusedtheme(themes, asked);
+    if (name.isEmpty()) {
+        QCOMPARE(loaded.record.Author, QString());
+        QCOMPARE(loaded.record.yousize, theme{}.yousize);
+        return;
+    }
+    QCOMPARE(loaded.record.name, name);
+    QCOMPARE(loaded.record.Author, QStringLiteral("Sam"));
+    QCOMPARE(loaded.record.yousize, 17);
+    QCOMPARE(loaded.record.backcolor, 255);
 }
 
 QTEST_MAIN(TestThemesUse)

@@ -52,6 +52,8 @@ public:
     QWidget* pageFor(const Tpickeritem& row) const;
     void setFrameColour(const QColor& colour) { m_frameColour = colour; }
     bool frameShown() const;
+    // Lines added to a shown chat wait for the repaint timer.
+    bool linesPending() const { return m_repaint.isActive() || !m_linesPending.empty(); }
 
     // The chat popup menu; it comes with the chat menu actions.
     void chatmenuPopup(Tpickeritem& chat, QPoint globalPos);
