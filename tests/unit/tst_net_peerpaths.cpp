@@ -238,7 +238,8 @@ void TestNetPeerPaths::soundNamesStayInTheFolder_data() {
     QTest::newRow("absolute path") << "/etc/passwd" << "";
     QTest::newRow("dot dot") << ".." << "";
     QTest::newRow("dot") << "." << "";
-    QTest::newRow("dots in a name") << "..ding.wav" << "..ding.wav";
+    // Any ".." is refused, even where it names no folder.
+    QTest::newRow("dots in a name") << "..ding.wav" << "";
 }
 
 // Played from CTCP SOUND in a channel, a private chat, and served on request.
