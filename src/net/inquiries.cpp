@@ -255,28 +255,29 @@ void InquiryList::whois(const QString& target, const QString& display, const Tpi
             lane);
 }
 
+namespace {
+QString ctcpRequestLine(const QString& target, const QString& body) {
+    return QStringLiteral("PRIVMSG ") + target + QStringLiteral(" :") + Mark + body + Mark;
+}
+} // namespace
+
 void InquiryList::version(const QString& target, const QString& display, const Tpickeritem* chat,
                           SendLane lane) {
     request(QStringLiteral("version"), display, target, chat,
-            QStringLiteral("PRIVMSG ") + target + QStringLiteral(" :") + Mark +
-                QStringLiteral("VERSION") + Mark,
-            lane);
+            ctcpRequestLine(target, QStringLiteral("VERSION")), lane);
 }
 
 void InquiryList::time(const QString& target, const QString& display, const Tpickeritem* chat,
                        SendLane lane) {
     request(QStringLiteral("time"), display, target, chat,
-            QStringLiteral("PRIVMSG ") + target + QStringLiteral(" :") + Mark +
-                QStringLiteral("TIME") + Mark,
-            lane);
+            ctcpRequestLine(target, QStringLiteral("TIME")), lane);
 }
 
 void InquiryList::ping(const QString& target, const QString& display, const Tpickeritem* chat,
                        SendLane lane) {
+    const QString stamp = QString::number(m_connection.localEpochSeconds());
     request(QStringLiteral("ping"), display, target, chat,
-            QStringLiteral("PRIVMSG ") + target + QStringLiteral(" :") + Mark +
-                QStringLiteral("PING ") + QString::number(m_connection.localEpochSeconds()) + Mark,
-            lane);
+            ctcpRequestLine(target, QStringLiteral("PING ") + stamp), lane);
 }
 
 void InquiryList::names(const QString& target, const QString& display, const Tpickeritem* chat,

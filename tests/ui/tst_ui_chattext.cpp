@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QPaintEvent>
+#include "support/paintcounter.h"
+
 #include <QTest>
 
 using namespace zephlin;
@@ -52,40 +54,6 @@ struct RecordingActions : ChatTextActions {
     void askDccChat(const QString& nick) override { calls << "ask dcc " + nick; }
 };
 
-// Paints of the text; the scroll bar draws its own part.
-struct PaintCounter : QObject {
-    int paints = 0;
-    QRegion last;
-    QWidget* bar = nullptr;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Paint) return false;
-        QRegion text = static_cast<QPaintEvent*>(event)->region();
-        if (bar && bar->isVisible()) text -= bar->geometry();
-        if (text.isEmpty()) return false;
-        ++paints;
-        last = text;
-        return false;
-    }
-};
-
-// Asks for a one-pixel paint and waits for it. Any repaint asked for before
-// was drawn by then, or is drawn with it and shows in its region; only a
-// marker drawn alone is taken off the count.
-bool paintMarker(QWidget& widget, PaintCounter& counter) {
-    const int before = counter.paints;
-    widget.update(QRect(0, 0, 1, 1));
-    if (!QTest::qWaitFor([&] { return counter.paints > before; })) return false;
-    if (counter.last != QRegion(0, 0, 1, 1)) return false; // a real paint took it along
-    --counter.paints;
-    return true;
-}
-
-// Paints what was asked for so far; true once a marker is drawn alone.
-bool settlePaints(QWidget& widget, PaintCounter& counter) {
-    for (int attempt = 0; attempt < 3; ++attempt)
-        if (paintMarker(widget, counter)) return true;
-    return false;
-}
 
 void addlines(Tchattext& view, int count, const QString& prefix = QStringLiteral("line")) {
     for (int i = 0; i < count; ++i)
