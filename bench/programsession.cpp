@@ -22,8 +22,7 @@ template <typename Done> bool runUntil(Done done, int ms) {
     QTimer wake;
     wake.start(20);
     while (!done()) {
-        if (waited.elapsed() > ms)
-            return false;
+        if (waited.elapsed() > ms) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
@@ -33,8 +32,7 @@ template <typename Done> bool runUntil(Done done, int ms) {
 ProgramSession::~ProgramSession() {
     if (m_program.state() != QProcess::NotRunning) {
         m_program.terminate();
-        if (!m_program.waitForFinished(5000))
-            m_program.kill();
+        if (!m_program.waitForFinished(5000)) m_program.kill();
         m_program.waitForFinished(2000);
     }
 }
@@ -43,8 +41,7 @@ QString ProgramSession::start(const QString& nick) {
     if (!m_home.isValid() || !m_server.listen(QHostAddress::LocalHost))
         return QStringLiteral("no home folder or no loopback port");
     QFile ini(m_home.filePath(QStringLiteral("zephlin.ini")));
-    if (!ini.open(QIODevice::WriteOnly))
-        return QStringLiteral("can't write zephlin.ini");
+    if (!ini.open(QIODevice::WriteOnly)) return QStringLiteral("can't write zephlin.ini");
     ini.write(QStringLiteral("[USER]\r\nnicks=%1,\r\nlastnick=%1\r\nname=Bench\r\nemail=bench\r\n")
                   .arg(nick)
                   .toUtf8());
@@ -65,12 +62,10 @@ QString ProgramSession::start(const QString& nick) {
     m_client = m_server.nextPendingConnection();
     QObject::connect(m_client, &QTcpSocket::readyRead, m_client, [this] { readClient(); });
     readClient();
-    if (!waitForLine("USER ", 15000))
-        return QStringLiteral("the program did not log in");
+    if (!waitForLine("USER ", 15000)) return QStringLiteral("the program did not log in");
     const QByteArray me = nick.toUtf8();
     send(":irc.test 001 " + me + " :Welcome\r\n:irc.test 376 " + me + " :End of MOTD\r\n");
-    if (!waitForLine("AWAY", 15000))
-        return QStringLiteral("the login did not complete");
+    if (!waitForLine("AWAY", 15000)) return QStringLiteral("the login did not complete");
     return QString();
 }
 
@@ -86,8 +81,7 @@ bool ProgramSession::waitForLine(const QByteArray& line, int ms) {
     return runUntil(
         [&] {
             const qsizetype at = m_received.indexOf(line, m_scanned);
-            if (at < 0)
-                return false;
+            if (at < 0) return false;
             m_scanned = at + line.size();
             return true;
         },
@@ -98,8 +92,7 @@ qint64 ProgramSession::cpuMs() const {
     // Fields 14 and 15 of stat, after the command name in parentheses.
     const QByteArray stat = readProc(m_program.processId(), "stat");
     const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
+    if (fields.size() < 13) return -1;
     const qint64 ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
     return ticks * 1000 / sysconf(_SC_CLK_TCK);
 }

@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static QGuiApplication app(argc, argv);
     // Fonts load once, on first use; do it before the inputs start.
     zephlin::ChatTextModel warmUp;
-    warmUp.addline(0, QStringLiteral("*** warm up \x02" "bold\x02 \x03" "4red"));
+    warmUp.addline(0, QStringLiteral("*** warm up \x02"
+                                     "bold\x02 \x03"
+                                     "4red"));
     return 0;
 }
 

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Two writes: lines may also cross read boundaries.
     const auto bytes = reinterpret_cast<const char*>(data);
     const size_t half = size / 2;
-    session.run({QByteArray(bytes, qsizetype(half)), QByteArray(bytes + half, qsizetype(size - half))});
+    session.run(
+        {QByteArray(bytes, qsizetype(half)), QByteArray(bytes + half, qsizetype(size - half))});
     return 0;
 }

@@ -47,8 +47,7 @@ template <typename Done> bool runUntil(Done done, int ms) {
     QElapsedTimer waited;
     waited.start();
     while (!done()) {
-        if (waited.elapsed() > ms)
-            return false;
+        if (waited.elapsed() > ms) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
@@ -57,8 +56,7 @@ template <typename Done> bool runUntil(Done done, int ms) {
 class LoggedInSession {
 public:
     LoggedInSession() {
-        if (!m_server.listen(QHostAddress::LocalHost))
-            fail("no loopback port");
+        if (!m_server.listen(QHostAddress::LocalHost)) fail("no loopback port");
     }
 
     // Runs one input from the fixed state. Pieces are written one at a time,
@@ -68,8 +66,7 @@ public:
         Session session(*this);
         write(session, sessionSetup());
         settle(session);
-        if (prepare)
-            prepare(*session.connection, session.registry);
+        if (prepare) prepare(*session.connection, session.registry);
         for (const QByteArray& piece : pieces)
             write(session, piece);
         // Whatever the input left half-written ends here.
@@ -117,8 +114,7 @@ private:
     };
 
     void write(Session& session, const QByteArray& bytes) {
-        if (session.peer->state() == QAbstractSocket::ConnectedState)
-            session.peer->write(bytes);
+        if (session.peer->state() == QAbstractSocket::ConnectedState) session.peer->write(bytes);
         session.peer->flush();
     }
 
@@ -132,16 +128,13 @@ private:
             [&] {
                 session.sent += session.peer->readAll();
                 // Only the tail can hold the answer; older output is dropped.
-                if (session.sent.contains(pong))
-                    return true;
-                if (session.sent.size() > 64 * 1024)
-                    session.sent = session.sent.right(pong.size());
+                if (session.sent.contains(pong)) return true;
+                if (session.sent.size() > 64 * 1024) session.sent = session.sent.right(pong.size());
                 return !session.connection->isConnected() ||
                        session.peer->state() != QAbstractSocket::ConnectedState;
             },
             10000);
-        if (!settled)
-            fail("the client neither answered the PING nor left");
+        if (!settled) fail("the client neither answered the PING nor left");
     }
 
     [[noreturn]] static void fail(const char* why) {

@@ -11,8 +11,7 @@ namespace {
 bool isSoundName(const QString& name) {
     static const char* const Endings[] = {".wav", ".mid", ".midi", ".mp2", ".mp3"};
     for (const char* ending : Endings)
-        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
-            return true;
+        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) return true;
     return false;
 }
 
@@ -25,8 +24,7 @@ bool refusedName(const QString& name) {
 // The canonical path when the file lies inside the canonical folder.
 QString confined(const QString& folder, const QString& path) {
     const QFileInfo file(path);
-    if (!file.isFile())
-        return QString();
+    if (!file.isFile()) return QString();
     const QString canonical = file.canonicalFilePath();
     return canonical.startsWith(folder + u'/') ? canonical : QString();
 }
@@ -34,15 +32,12 @@ QString confined(const QString& folder, const QString& path) {
 
 QString findSoundFile(const QString& folderPath, const QString& fileName) {
     const QString name = fileName.trimmed();
-    if (folderPath.isEmpty() || refusedName(name))
-        return QString();
+    if (folderPath.isEmpty() || refusedName(name)) return QString();
     const QDir folder(folderPath);
     const QString root = QFileInfo(folderPath).canonicalFilePath();
-    if (root.isEmpty())
-        return QString();
+    if (root.isEmpty()) return QString();
     const QString exact = confined(root, folder.filePath(name));
-    if (!exact.isEmpty())
-        return exact;
+    if (!exact.isEmpty()) return exact;
     const QStringList entries =
         folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& entry : entries)

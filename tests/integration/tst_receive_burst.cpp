@@ -21,8 +21,7 @@ public:
     std::function<void(const QString&)> onServerLine;
     void rawLine(const QString& text, RawTag tag) override {
         RecordingRawData::rawLine(text, tag);
-        if (tag == RawTag::Server && onServerLine)
-            onServerLine(text);
+        if (tag == RawTag::Server && onServerLine) onServerLine(text);
     }
 };
 
@@ -120,8 +119,7 @@ void TestReceiveBurst::eventLoopRunsBetweenBatches() {
     qsizetype handledWhenTimerRan = -1;
     bool queued = false;
     s.raw.onServerLine = [&](const QString&) {
-        if (queued)
-            return;
+        if (queued) return;
         queued = true;
         QTimer::singleShot(0, [&] { handledWhenTimerRan = s.raw.serverLines.size() - before; });
     };
@@ -158,9 +156,9 @@ void TestReceiveBurst::programAnswersPingAfterBigChannelBurst() {
     ScriptedServer server;
     QProcess app;
     app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(zephlinBinary(), {QStringLiteral("--home"), home.path(),
-                                QStringLiteral("--ident-port"), QStringLiteral("0"),
-                                QStringLiteral("irc://127.0.0.1:%1/big").arg(server.port())});
+    app.start(zephlinBinary(),
+              {QStringLiteral("--home"), home.path(), QStringLiteral("--ident-port"),
+               QStringLiteral("0"), QStringLiteral("irc://127.0.0.1:%1/big").arg(server.port())});
     QVERIFY2(app.waitForStarted(5000), qPrintable(zephlinBinary()));
     QVERIFY(server.waitForClient(15000));
     QVERIFY(!server.waitForLine(QStringLiteral("USER"), 15000).isEmpty());
