@@ -96,7 +96,9 @@ void TestCommandsServers::friendsAreAnnouncedWithinOnePoll() {
     timer.stop();
     timer.setInterval(100);
     QObject::connect(&timer, &LagIsonTimer::pollDue, &timer, &LagIsonTimer::stop);
-    const auto answers = [&me] { return me.raw.serverLines.filter(QStringLiteral(" 303 ")).size(); };
+    const auto answers = [&me] {
+        return me.raw.serverLines.filter(QStringLiteral(" 303 ")).size();
+    };
     const auto onePoll = [&] {
         const qsizetype before = answers();
         timer.start();

@@ -95,7 +95,8 @@ void TestDispatchServers::ctcpBothWays() {
     bob.sendLine("NOTICE zeph :\x01PING " + stamp + "\x01");
     // The lag is whole seconds on our own clock: small, never negative, even
     // on a slow machine.
-    const QRegularExpression pingIs(QStringLiteral("^bob: \\*\\*\\* bob Ping is (-?\\d+) secs\\.$"));
+    const QRegularExpression pingIs(
+        QStringLiteral("^bob: \\*\\*\\* bob Ping is (-?\\d+) secs\\.$"));
     QRegularExpressionMatch shown;
     QVERIFY(QTest::qWaitFor(
         [&] {
