@@ -21,11 +21,12 @@ QStringList pasteLines(int count) {
     return lines;
 }
 
-// Waits (bounded) until watcher saw count messages to channel, and returns them.
-QStringList received(IrcTestClient& watcher, const QString& channel, int count, int ms) {
-    QStringList texts;
+// Waits (bounded) until watcher saw count messages to channel; texts holds
+// the messages seen by then.
+bool received(IrcTestClient& watcher, const QString& channel, int count, int ms,
+              QStringList& texts) {
     const QString mark = QStringLiteral(" PRIVMSG ") + channel + QStringLiteral(" :");
-    QTest::qWaitFor(
+    return QTest::qWaitFor(
         [&] {
             texts.clear();
             for (const QString& line : watcher.lines())
@@ -34,7 +35,6 @@ QStringList received(IrcTestClient& watcher, const QString& channel, int count, 
             return texts.size() >= count;
         },
         ms);
-    return texts;
 }
 } // namespace
 
@@ -56,7 +56,9 @@ void TestCommandsServers::longPasteArrivesWholeAndInOrder() {
     QCOMPARE(me.ui.questions, QStringList{"Send 50 lines to #paste?"});
     QCOMPARE(me.ui.answerPending(), 1);
     QVERIFY(me.connection->outputStage().queued() > 0);
-    QCOMPARE(received(watcher, "#paste", 50, 10000), lines);
+    QStringList texts;
+    QVERIFY2(received(watcher, "#paste", 50, 10000, texts), qPrintable(texts.join(u'|')));
+    QCOMPARE(texts, lines);
     watcher.quit();
 }
 
@@ -75,7 +77,9 @@ void TestCommandsServers::pasteSurvivesDefaultFloodLimits() {
     const QStringList lines = pasteLines(12);
     me.registry.enterPressed(me.registry.findchannel("#flood"), lines.join("\r\n"));
     QCOMPARE(me.ui.answerPending(), 1);
-    QCOMPARE(received(watcher, "#flood", 12, 40000), lines);
+    QStringList texts;
+    QVERIFY2(received(watcher, "#flood", 12, 40000, texts), qPrintable(texts.join(u'|')));
+    QCOMPARE(texts, lines);
     QVERIFY(me.connection->isConnected());
     watcher.quit();
 }
@@ -86,19 +90,36 @@ void TestCommandsServers::friendsAreAnnouncedWithinOnePoll() {
     LiveClient me;
     QVERIFY(me.logIn(server.port(), "watcher"));
     me.connection->notifyList().setCaptions({"friend"});
-    // Polls every second tick: every 200 ms here.
-    me.connection->lagisontimer().setInterval(100);
-    me.connection->lagisontimer().start();
-    {
-        IrcTestClient pal;
-        QVERIFY(pal.connectAndRegister(server.port(), "friend"));
-        QTRY_VERIFY_WITH_TIMEOUT(me.ui.statuses.contains("friend has joined IRC.") ||
-                                     me.ui.statuses.contains("friend is on IRC."),
-                                 3000);
-        pal.quit();
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(me.ui.statuses.contains("friend has Left IRC."), 3000);
+    // Polls every second tick, 100 ms apart here; each poll stops the timer,
+    // so exactly one poll goes out per start, and its answer has to tell.
+    LagIsonTimer& timer = me.connection->lagisontimer();
+    timer.stop();
+    timer.setInterval(100);
+    QObject::connect(&timer, &LagIsonTimer::pollDue, &timer, &LagIsonTimer::stop);
+    const auto answers = [&me] {
+        return me.raw.serverLines.filter(QStringLiteral(" 303 ")).size();
+    };
+    const auto onePoll = [&] {
+        const qsizetype before = answers();
+        timer.start();
+        return QTest::qWaitFor([&] { return answers() > before; }, 10000);
+    };
+    // Arrivals and departures; the radar's own answers say more about friend.
+    const auto notices = [&me] { return me.ui.statuses.filter(QStringLiteral(" IRC.")); };
+    QVERIFY(onePoll());
+    QCOMPARE(notices(), QStringList{});
+    IrcTestClient pal;
+    QVERIFY(pal.connectAndRegister(server.port(), "friend"));
+    QVERIFY(onePoll());
+    QCOMPARE(notices(), QStringList{"friend has joined IRC."});
+    pal.quit();
+    QVERIFY(!pal.isConnected());
+    QVERIFY(onePoll());
+    QCOMPARE(notices(), (QStringList{"friend has joined IRC.", "friend has Left IRC."}));
+    QCOMPARE(me.events.count("a user on your notify list has joined irc"), 1);
     QCOMPARE(me.events.count("a user on your notify list as left irc"), 1);
+    QCOMPARE(me.raw.userLines.filter(QStringLiteral("ISON ")),
+             (QStringList{"ISON friend", "ISON friend", "ISON friend"}));
 }
 
 void TestCommandsServers::longNotifyListPollsInSeveralLines() {

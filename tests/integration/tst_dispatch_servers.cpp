@@ -5,6 +5,7 @@
 #include "support/ircclient.h"
 #include "support/ngircd.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zephlin;
@@ -79,8 +80,8 @@ void TestDispatchServers::ctcpBothWays() {
     QVERIFY(bob.connectAndRegister(server.port(), "bob"));
 
     bob.sendLine("PRIVMSG zeph :\x01VERSION\x01");
-    QVERIFY(!bob.waitForLine(":zeph!").isEmpty());
-    QVERIFY(bob.lines().last().endsWith("NOTICE bob :\x01VERSION ZephlinIRC test\x01"));
+    const QString version = bob.waitForLine(":zeph!");
+    QVERIFY2(version.endsWith("NOTICE bob :\x01VERSION ZephlinIRC test\x01"), qPrintable(version));
     bob.sendLine("PRIVMSG zeph :\x01PING 1234567\x01");
     QVERIFY(bob.waitForLine(":zeph!").endsWith("NOTICE bob :\x01PING 1234567\x01"));
     bob.sendLine("PRIVMSG zeph :\x01TIME\x01");
@@ -92,7 +93,21 @@ void TestDispatchServers::ctcpBothWays() {
     QVERIFY(ping.contains("PRIVMSG bob :\x01PING "));
     const QString stamp = ping.section("PING ", 1).chopped(1);
     bob.sendLine("NOTICE zeph :\x01PING " + stamp + "\x01");
-    QVERIFY(me.showsAny({"bob: *** bob Ping is 0 secs.", "bob: *** bob Ping is 1 secs."}));
+    // The lag is whole seconds on our own clock: small, never negative, even
+    // on a slow machine.
+    const QRegularExpression pingIs(
+        QStringLiteral("^bob: \\*\\*\\* bob Ping is (-?\\d+) secs\\.$"));
+    QRegularExpressionMatch shown;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QString& line : me.chats.lines)
+                if ((shown = pingIs.match(line)).hasMatch())
+                    return true;
+            return false;
+        },
+        5000));
+    const int lag = shown.captured(1).toInt();
+    QVERIFY2(lag >= 0 && lag < 30, qPrintable(shown.captured(0)));
     me.connection->inquiries().version("bob", "display", me.registry.findprivate("bob"));
     QVERIFY(bob.waitForLine(":zeph!").endsWith("PRIVMSG bob :\x01VERSION\x01"));
     bob.sendLine("NOTICE zeph :\x01VERSION bobclient 9\x01");

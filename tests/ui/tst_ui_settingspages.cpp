@@ -94,9 +94,11 @@ struct Pages {
     QStringList sent(int expected) {
         const QString marker = QStringLiteral("ZZMARKER %1").arg(++markers);
         me.connection->sendLine(marker);
-        if (server.waitForLine(marker).isEmpty()) qWarning("marker never arrived");
+        const bool arrived = !server.waitForLine(marker).isEmpty();
         QStringList lines = server.receivedLines();
         lines = lines.mid(0, lines.indexOf(marker));
+        // The caller's comparison fails on it: what came may not be all.
+        if (!arrived) lines << QStringLiteral("(marker never arrived)");
         server.clearReceived();
         // expected -1: any number, to drain what earlier actions sent.
         if (expected >= 0 && lines.size() != expected) qWarning("%d lines sent, %d expected", int(lines.size()), expected);
@@ -571,7 +573,7 @@ void TestUiSettingsPages::buttonsFollowTheMark() {
     QVERIFY(!p.server.waitForLine(QStringLiteral("WHOIS bob")).isEmpty());
     p.child<QToolButton>("ToolButton26")->click();
     QVERIFY(p.me.registry.findprivate(QStringLiteral("bob")));
-    p.sent(-1);
+    QVERIFY(!p.sent(-1).contains(QStringLiteral("(marker never arrived)")));
     // DCC chat offers come with DCC; until then the button offers nothing.
     p.child<QToolButton>("ToolButton24")->click();
     QCOMPARE(p.sent(0), QStringList());

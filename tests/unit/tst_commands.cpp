@@ -12,8 +12,8 @@ using namespace zephlin;
 namespace {
 struct RecordingDcc : DccActions {
     QStringList calls;
-    void offerFile(const QString& nick, const QString& name, const QString&) override {
-        calls << "file " + nick + " " + name;
+    void offerFile(const QString& nick, const QString& name, const QString& folder) override {
+        calls << "file " + nick + " " + name + " " + folder;
     }
     void offerChat(const QString& nick) override { calls << "chat " + nick; }
     void sendToChat(Tpickeritem& chat, const QByteArray& bytes) override {
@@ -46,11 +46,14 @@ struct CommandFixture {
         h.registry.setTypedLineHandler(&sender);
         h.joined("#c", "@me @op2 bob");
         h.registry.openprivate("pal", "p@h");
+        h.registry.opendccchat("dpal", "d@h");
         h.sent.clear();
         h.chats.written.clear();
         h.events.events.clear();
     }
     Tpickeritem* chat(const QString& kind) {
+        if (kind == "dcc")
+            return h.registry.findchat(2, "dpal");
         return kind == "channel" ? h.channel("#c") : h.registry.findprivate("pal");
     }
     void type(const QString& kind, const QString& text) { h.registry.enterPressed(chat(kind), text); }
@@ -83,54 +86,80 @@ void TestCommands::typedLinesSendAndWrite_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("dcc"); // what went to DCC; empty for rows without
     QTest::newRow("message") << "channel" << "hello" << QStringList{"PRIVMSG #c :hello"}
-                             << QStringList{"<me> hello"};
+                             << QStringList{"<me> hello"} << QStringList{};
     QTest::newRow("/msg without text") << "channel" << "/msg bob" << QStringList{"PRIVMSG  :bob"}
-                                       << QStringList{"-- Message to : bob"};
+                                       << QStringList{"-- Message to : bob"} << QStringList{};
     QTest::newRow("/mode with two words") << "channel" << "/mode #a +m"
-                                          << QStringList{"MODE #a  +m"} << QStringList{"-- MODE: #a  +m"};
+                                          << QStringList{"MODE #a  +m"} << QStringList{"-- MODE: #a  +m"}
+                                          << QStringList{};
     QTest::newRow("/mode with three words") << "channel" << "/mode #a +o bob"
                                             << QStringList{"MODE #a +o bob"}
-                                            << QStringList{"-- MODE: #a +o bob"};
+                                            << QStringList{"-- MODE: #a +o bob"} << QStringList{};
     QTest::newRow("/message is /me") << "channel" << "/message hi"
                                      << QStringList{"PRIVMSG #c :\x01" "ACTION sage hi\x01"}
-                                     << QStringList{"* me sage hi"};
+                                     << QStringList{"* me sage hi"} << QStringList{};
     QTest::newRow("/kick in a private chat falls to aliases") << "private" << "/kick bob out"
-                                                             << QStringList{} << QStringList{};
+                                                             << QStringList{} << QStringList{}
+                                                             << QStringList{};
     QTest::newRow("/kick in a channel") << "channel" << "/kick bob out"
-                                        << QStringList{"KICK #c bob :out"} << QStringList{};
+                                        << QStringList{"KICK #c bob :out"} << QStringList{}
+                                        << QStringList{};
     QTest::newRow("/hi alias") << "channel" << "/hi bob"
                                << QStringList{"PRIVMSG bob :hi", "PRIVMSG #c :\x01" "ACTION waves\x01"}
-                               << QStringList{"-- Message to bob: hi", "* me waves"};
+                               << QStringList{"-- Message to bob: hi", "* me waves"}
+                               << QStringList{};
     QTest::newRow("/help in an alias ends the call") << "channel" << "/helpthen"
-                                                     << QStringList{} << QStringList{};
+                                                     << QStringList{} << QStringList{}
+                                                     << QStringList{};
     QTest::newRow("argument holding $1") << "channel" << "/hi $1"
                                          << QStringList{"PRIVMSG $1 :hi", "PRIVMSG #c :\x01" "ACTION waves\x01"}
-                                         << QStringList{"-- Message to $1: hi", "* me waves"};
+                                         << QStringList{"-- Message to $1: hi", "* me waves"}
+                                         << QStringList{};
     QTest::newRow("sound request to a stranger") << "channel" << "!zed tune.wav"
                                                  << QStringList{"PRIVMSG #c :!zed tune.wav"}
-                                                 << QStringList{"<me> !zed tune.wav"};
+                                                 << QStringList{"<me> !zed tune.wav"}
+                                                 << QStringList{};
     QTest::newRow("sound request to a member") << "channel" << "!Bob tune.wav"
                                                << QStringList{"PRIVMSG #c :!Bob tune.wav"}
-                                               << QStringList{"- Requesting tune.wav from Bob."};
+                                               << QStringList{"- Requesting tune.wav from Bob."}
+                                               << QStringList{};
     QTest::newRow("sound request in a private chat") << "private" << "! pal ding.wav"
                                                      << QStringList{"PRIVMSG pal :!pal ding.wav"}
-                                                     << QStringList{"- Requesting ding.wav from pal."};
+                                                     << QStringList{"- Requesting ding.wav from pal."}
+                                                     << QStringList{};
     QTest::newRow("/join of an open channel") << "channel" << "/join #C" << QStringList{}
-                                              << QStringList{};
+                                              << QStringList{} << QStringList{};
     QTest::newRow("/join with a key") << "channel" << "/join #c key" << QStringList{"JOIN #c key"}
-                                      << QStringList{};
+                                      << QStringList{} << QStringList{};
     QTest::newRow("/omsg as operator") << "channel" << "/omsg ops only"
                                        << QStringList{"PRIVMSG op2 :ops only"}
-                                       << QStringList{"-- Message to Ops Only: ops only"};
+                                       << QStringList{"-- Message to Ops Only: ops only"}
+                                       << QStringList{};
     QTest::newRow("/ctcp keeps case") << "private" << "/ctcp pal Version"
                                       << QStringList{"PRIVMSG pal :\x01Version\x01"}
-                                      << QStringList{"-- CTCP to pal: Version"};
+                                      << QStringList{"-- CTCP to pal: Version"} << QStringList{};
     QTest::newRow("/names of an open channel") << "channel" << "/names #c" << QStringList{}
-                                               << QStringList{"*** You are already on #c"};
+                                               << QStringList{"*** You are already on #c"}
+                                               << QStringList{};
     QTest::newRow("typed codes converted") << "private" << "\\\\bbold"
                                            << QStringList{"PRIVMSG pal :\x02" "bold"}
-                                           << QStringList{"<me> \x02" "bold"};
+                                           << QStringList{"<me> \x02" "bold"} << QStringList{};
+    QTest::newRow("/dcc send") << "channel" << "/dcc send bob /tmp/tune.wav" << QStringList{}
+                               << QStringList{"-- Sending /tmp/tune.wav to bob"}
+                               << QStringList{"file bob tune.wav /tmp"};
+    QTest::newRow("/dcc chat") << "private" << "/dcc chat bob" << QStringList{}
+                               << QStringList{"-- Requesting DCC Chat with bob..."}
+                               << QStringList{"chat bob"};
+    // A DCC chat's text goes over the chat's own connection, ended by LF.
+    QTest::newRow("text in a DCC chat") << "dcc" << "hello" << QStringList{}
+                                        << QStringList{"<me> hello"}
+                                        << QStringList{"to dpal hello\n"};
+    QTest::newRow("sound request in a DCC chat") << "dcc" << "!dpal ding.wav"
+                                                 << QStringList{"PRIVMSG dpal :!dpal ding.wav"}
+                                                 << QStringList{"- Requesting ding.wav from dpal."}
+                                                 << QStringList{"to dpal ding.wav\r\n"};
 }
 
 void TestCommands::typedLinesSendAndWrite() {
@@ -138,18 +167,21 @@ void TestCommands::typedLinesSendAndWrite() {
     QFETCH(QString, typed);
     QFETCH(QStringList, sent);
     QFETCH(QStringList, written);
+    QFETCH(QStringList, dcc);
     CommandFixture f;
     f.h.settings.aliases = {"/hi /msg $1 hi  /me waves", "/helpthen /help  /msg x y"};
     f.type(kind, typed);
     QCOMPARE(f.h.sent, sent);
-    const QString chat = kind == "channel" ? "#c" : "pal";
+    QCOMPARE(f.dcc.calls, dcc);
+    const QString chat = kind == "channel" ? "#c" : kind == "private" ? "pal" : "dpal";
     QStringList shown = f.h.chats.linesIn(chat);
     if (typed == "/helpthen")
         QCOMPARE(shown.first(), QStringLiteral("----- Command Reference -----"));
     else
         QCOMPARE(shown, written);
     const bool soundRequest = !written.isEmpty() && written.first().startsWith("- Requesting");
-    QCOMPARE(f.h.events.count("You Sending Message"), soundRequest ? 0 : 1);
+    // Only a DCC chat's sound request is followed by the event.
+    QCOMPARE(f.h.events.count("You Sending Message"), soundRequest && kind != "dcc" ? 0 : 1);
 }
 
 void TestCommands::pastesFireOnceForTheLastLine() {

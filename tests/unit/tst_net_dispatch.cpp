@@ -565,24 +565,46 @@ void TestDispatch::numberToDottedConverts() {
 
 void TestDispatch::malformedLinesAreIgnored_data() {
     QTest::addColumn<QString>("line");
-    QTest::newRow("no bang") << ":bob PRIVMSG #a :x";
-    QTest::newRow("no command") << ":bob!b@h";
-    QTest::newRow("353 without colon") << ":irc.test 353 me = #a";
-    QTest::newRow("mode without letters") << ":op!o@h MODE #a";
-    QTest::newRow("kick without victim") << ":op!o@h KICK #a";
-    QTest::newRow("empty trailing") << ":bob!b@h PRIVMSG #a :";
-    QTest::newRow("lone marker") << ":bob!b@h PRIVMSG me :\x01";
-    QTest::newRow("302 without host") << ":irc.test 302 me :bob";
-    QTest::newRow("311 short") << ":irc.test 311 me bob";
-    QTest::newRow("324 short") << ":irc.test 324 me";
+    QTest::addColumn<QStringList>("written"); // chat, style, text
+    QTest::addColumn<QStringList>("events");
+    const QStringList none;
+    QTest::newRow("no bang") << ":bob PRIVMSG #a :x" << none << none;
+    QTest::newRow("no command") << ":bob!b@h" << none << none;
+    QTest::newRow("353 without colon") << ":irc.test 353 me = #a" << none << none;
+    QTest::newRow("mode without letters") << ":op!o@h MODE #a" << none << none;
+    QTest::newRow("kick without victim") << ":op!o@h KICK #a" << none << none;
+    // Well formed, only empty: shown as the text it is.
+    QTest::newRow("empty trailing") << ":bob!b@h PRIVMSG #a :" << QStringList{"#a|1|<bob> "}
+                                    << QStringList{"Inbound Message"};
+    // One 0x01 frames nothing: plain text in a private chat.
+    QTest::newRow("lone marker") << ":bob!b@h PRIVMSG me :\x01" << QStringList{"bob|1|<bob> \x01"}
+                                 << QStringList{"A User is Requesting a Private Chat"};
+    QTest::newRow("302 without host") << ":irc.test 302 me :bob" << none << none;
+    QTest::newRow("311 short") << ":irc.test 311 me bob" << none << none;
+    QTest::newRow("324 short") << ":irc.test 324 me" << none << none;
 }
 
 void TestDispatch::malformedLinesAreIgnored() {
     QFETCH(QString, line);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, events);
     DispatchHarness h;
     h.joined("#a", "me bob");
     const QStringList before = h.members("#a");
+    h.sent.clear();
+    h.chats.written.clear();
+    h.events.events.clear();
+    h.ui.statuses.clear();
+    h.ui.serverMessages.clear();
     h.recv(line);
+    QStringList shown;
+    for (const RecordingChatActions::Written& w : h.chats.written)
+        shown << w.chat + u'|' + QString::number(w.style) + u'|' + w.text;
+    QCOMPARE(shown, written);
+    QCOMPARE(h.events.names(), events);
+    QCOMPARE(h.sent, QStringList{});
+    QCOMPARE(h.ui.statuses, QStringList{});
+    QCOMPARE(h.ui.serverMessages, QStringList{});
     QCOMPARE(h.members("#a"), before);
     QVERIFY(h.connection->isConnected());
 }

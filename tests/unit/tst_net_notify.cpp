@@ -2,6 +2,7 @@
 #include "net/notifylist.h"
 #include "support/dispatchharness.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using namespace zephlin;
@@ -85,8 +86,11 @@ void TestNotify::radarFillsTheColumns() {
     NotifyList& notify = h.connection->notifyList();
     notify.setCaptions({"amy"});
     notify.setColumnSwitches("11111001"); // ping on, server and time off, version on
+    // The PING stamp counts seconds to the local wall time, as if that were UTC.
+    const QDateTime wall(QDate(2026, 12, 12), QTime(22, 0), Qt::LocalTime);
+    h.connection->lagisontimer().setClock([ms = wall.toMSecsSinceEpoch()] { return ms; });
     h.recv(":irc.test 303 me :amy");
-    QCOMPARE(h.sent, (QStringList{"WHOIS amy", "PRIVMSG amy :\x01" "PING " + h.sent.value(1).section("PING ", 1),
+    QCOMPARE(h.sent, (QStringList{"WHOIS amy", "PRIVMSG amy :\x01PING 1797112800\x01",
                                   "PRIVMSG amy :\x01VERSION\x01"}));
     h.recv(":irc.test 311 me amy ~amy host * :Amy Pond");
     h.recv(":irc.test 318 me amy :End");

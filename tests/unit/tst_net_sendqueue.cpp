@@ -4,7 +4,6 @@
 #include "support/connectionharness.h"
 #include "support/scriptedserver.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace zephlin;
@@ -54,51 +53,58 @@ struct ClockedStage {
 } // namespace
 
 void TestSendQueue::burstThenOnePerInterval() {
-    OutputStage stage;
-    QList<QPair<QByteArray, qint64>> written;
-    QElapsedTimer clock;
-    clock.start();
-    stage.setWriter([&](const QByteArray& line) { written.append({line, clock.elapsed()}); });
-    stage.setRate(3, 40);
+    ClockedStage q(3, 40);
     for (int i = 0; i < 6; ++i)
-        stage.deliver("PRIVMSG #a :" + QByteArray::number(i));
-    QCOMPARE(written.size(), 3);
-    QCOMPARE(stage.queued(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(written.size(), 6, 2000);
-    for (int i = 0; i < 6; ++i)
-        QCOMPARE(written[i].first, "PRIVMSG #a :" + QByteArray::number(i) + "\r\n");
-    // No faster than the allowance: line i needs i + 1 tokens, and by time t
-    // there are only 3 + t / 40 of them. A late timer may send two at once.
-    for (int i = 3; i < 6; ++i)
-        QVERIFY2(written[i].second >= (i - 2) * 40 - 5, qPrintable(QString::number(written[i].second)));
+        q.user({QStringLiteral("L%1").arg(i)});
+    QCOMPARE(q.written, (QStringList{"L0", "L1", "L2"}));
+    QCOMPARE(q.stage.queued(), 3);
+    // One more line per whole interval, not before.
+    q.wait(39);
+    QCOMPARE(q.written.size(), 3);
+    q.wait(1);
+    QCOMPARE(q.written.last(), QStringLiteral("L3"));
+    q.wait(39);
+    QCOMPARE(q.written.size(), 4);
+    // A late drain sends what the time since allows, no more.
+    q.wait(41);
+    QCOMPARE(q.written, (QStringList{"L0", "L1", "L2", "L3", "L4", "L5"}));
+    QCOMPARE(q.stage.queued(), 0);
+    // A long pause refills the burst, but never beyond it.
+    q.wait(40 * 100);
+    for (int i = 6; i < 10; ++i)
+        q.user({QStringLiteral("L%1").arg(i)});
+    QCOMPARE(q.written.mid(6), (QStringList{"L6", "L7", "L8"}));
+    QCOMPARE(q.stage.queued(), 1);
 }
 
 void TestSendQueue::pongAndQuitNeverWait() {
-    OutputStage stage;
-    QList<QByteArray> written;
-    stage.setWriter([&](const QByteArray& line) { written << line; });
-    stage.setRate(1, 10000);
-    stage.deliver("PRIVMSG #a :one");
-    stage.deliver("PRIVMSG #a :two");
-    stage.deliver("PONG :irc.x");
-    stage.deliver("QUIT :bye");
-    QCOMPARE(written, (QList<QByteArray>{"PRIVMSG #a :one\r\n", "PONG :irc.x\r\n", "QUIT :bye\r\n"}));
-    QCOMPARE(stage.queued(), 1);
+    ClockedStage q(1, 10000);
+    q.user({"PRIVMSG #a :one"});
+    q.user({"PRIVMSG #a :two"});
+    q.stage.deliver("PONG :irc.x");
+    q.stage.deliver("QUIT :bye");
+    QCOMPARE(q.written, (QStringList{"PRIVMSG #a :one", "PONG :irc.x", "QUIT :bye"}));
+    QCOMPARE(q.stage.queued(), 1);
 }
 
 void TestSendQueue::clearingDropsTheWaitingLines() {
-    OutputStage stage;
-    QList<QByteArray> written;
-    stage.setWriter([&](const QByteArray& line) { written << line; });
-    stage.setRate(1, 30);
-    stage.deliver("A");
-    stage.deliver("B");
-    stage.clearQueue();
-    QTest::qWait(80);
-    QCOMPARE(written, QList<QByteArray>{"A\r\n"});
-    // A full burst again after clearing.
-    stage.deliver("C");
-    QCOMPARE(written.size(), 2);
+    ClockedStage q(3, 1000);
+    for (const char* line : {"A", "B", "C", "D", "E"})
+        q.user({QLatin1String(line)});
+    QCOMPARE(q.written, (QStringList{"A", "B", "C"}));
+    QCOMPARE(q.stage.queued(), 2);
+    q.stage.clearQueue();
+    QCOMPARE(q.stage.queued(), 0);
+    // At the same moment, a whole burst again: the allowance was reset, not
+    // refilled by time.
+    for (const char* line : {"F", "G", "H", "I"})
+        q.user({QLatin1String(line)});
+    QCOMPARE(q.written, (QStringList{"A", "B", "C", "F", "G", "H"}));
+    QCOMPARE(q.stage.queued(), 1);
+    // What was cleared never goes out.
+    for (int i = 0; i < 5; ++i)
+        q.wait(1000);
+    QCOMPARE(q.written, (QStringList{"A", "B", "C", "F", "G", "H", "I"}));
 }
 
 void TestSendQueue::answerLimitCountsAWindow() {
