@@ -12,7 +12,6 @@
 struct NullFrontEnd : zephlin::FrontEnd {
     void setStatus(const QString&) override {}
     void showMessage(zephlin::MessageKind, const QString&) override {}
-    bool askYesNo(const QString&) override { return false; }
     void askYesNoLater(const QString&, std::function<void(bool)>) override {}
     void promptTextLater(const QString&, std::function<void(const QString&)>) override {}
     void setConnectButtons(bool, bool) override {}

@@ -19,10 +19,7 @@ public:
     virtual void setStatus(const QString& text) = 0;
     // A box with one OK button; returns at once.
     virtual void showMessage(MessageKind kind, const QString& text) = 0;
-    // Modal Yes/No question; true for Yes. Only for a click's own handler:
-    // never while a socket slot runs or a chat record is held.
-    virtual bool askYesNo(const QString& question) = 0;
-    // The same questions without blocking: the answer comes through the
+    // Yes/No questions and prompts never block: the answer comes through the
     // callback once the current handler has returned. Whoever answers must
     // look up again anything that a freed chat could have taken with it.
     virtual void askYesNoLater(const QString& question, std::function<void(bool)> answered) = 0;

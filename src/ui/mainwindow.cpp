@@ -197,11 +197,6 @@ void MainWindow::showMessage(MessageKind kind, const QString& text) {
     box->open();
 }
 
-bool MainWindow::askYesNo(const QString& question) {
-    return QMessageBox::question(this, windowTitle(), question,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
-
 void MainWindow::askYesNoLater(const QString& question, std::function<void(bool)> answered) {
     auto* box = new QMessageBox(QMessageBox::Question, windowTitle(), question,
                                 QMessageBox::Yes | QMessageBox::No, this);

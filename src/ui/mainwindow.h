@@ -46,7 +46,6 @@ public:
 
     void setStatus(const QString& text) override;
     void showMessage(MessageKind kind, const QString& text) override;
-    bool askYesNo(const QString& question) override;
     void askYesNoLater(const QString& question, std::function<void(bool)> answered) override;
     void promptTextLater(const QString& caption,
                          std::function<void(const QString&)> answered) override;

@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "ui/servertree.h"
 
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -168,8 +169,22 @@ void ServerPanel::deleteSelected() {
     if (!serverTreeButtons(node).remove)
         return;
     const QString question = deleteQuestion(node);
-    if (!question.isEmpty() && !(m_frontEnd && m_frontEnd->askYesNo(question)))
+    if (question.isEmpty()) {
+        removeNode(node);
         return;
+    }
+    if (!m_frontEnd)
+        return;
+    // The box answers after this handler; by then the node must still be
+    // the one selected.
+    QPointer<ServerPanel> self(this);
+    m_frontEnd->askYesNoLater(question, [self, node](bool yes) {
+        if (yes && self && self->m_servers.selected() == node)
+            self->removeNode(node);
+    });
+}
+
+void ServerPanel::removeNode(ServerNode* node) {
     if (ServerNode* parent = deleteNode(m_servers, node))
         m_servers.select(parent);
     m_tree->rebuild();

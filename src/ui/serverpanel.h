@@ -40,6 +40,7 @@ private:
     void addServer();
     void moveSelected(bool up);
     void deleteSelected();
+    void removeNode(ServerNode* node);
     void clearRecent();
 
     Settings& m_settings;

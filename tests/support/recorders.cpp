@@ -6,11 +6,6 @@ void RecordingFrontEnd::showMessage(zephlin::MessageKind kind, const QString& te
     messages.append({kind, text});
 }
 
-bool RecordingFrontEnd::askYesNo(const QString& question) {
-    questions << question;
-    return answers.isEmpty() ? defaultAnswer : answers.dequeue();
-}
-
 int RecordingFrontEnd::answerPending() {
     int answered = 0;
     constexpr int MaxAnswers = 1000;

@@ -24,7 +24,6 @@ public:
 
     void setStatus(const QString& text) override { statuses << text; }
     void showMessage(zephlin::MessageKind kind, const QString& text) override;
-    bool askYesNo(const QString& question) override;
     void setConnectButtons(bool connectEnabled, bool disconnectEnabled) override;
     void showNicknamePanel(const QString& text) override { nicknamePanel = text; }
     void appendServerMessage(const QString& text) override { serverMessages << text; }
@@ -68,7 +67,7 @@ public:
 
     QStringList statuses;
     QList<Message> messages;
-    // Answers given to askYesNo in turn; once empty, defaultAnswer.
+    // Answers given to yes/no questions in turn; once empty, defaultAnswer.
     QQueue<bool> answers;
     bool defaultAnswer = true;
     QStringList questions;

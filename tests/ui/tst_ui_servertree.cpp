@@ -171,8 +171,13 @@ void TestUiServerTree::deleteKeyAsksFirst() {
     f.h.ui.answers.enqueue(false);
     f.h.ui.answers.enqueue(true);
     QTest::keyClick(f.tree(), Qt::Key_Delete);
+    // Nothing goes before the answer, which comes after the key's handler.
+    QVERIFY(f.item(QStringLiteral("Srv 3")));
+    QCOMPARE(f.h.ui.answerPending(), 1);
     QVERIFY(f.item(QStringLiteral("Srv 3")));
     QTest::keyClick(f.tree(), Qt::Key_Delete);
+    QVERIFY(f.item(QStringLiteral("Srv 3")));
+    QCOMPARE(f.h.ui.answerPending(), 1);
     QCOMPARE(f.h.ui.questions, (QStringList{"Delete this Server?", "Delete this Server?"}));
     QVERIFY(!f.item(QStringLiteral("Srv 3")));
     QCOMPARE(f.h.servers.selected()->text, QStringLiteral("Net B"));
