@@ -7,9 +7,9 @@
 #include "settings/settings.h"
 #include "ui/servertree.h"
 
-#include <QPointer>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
