@@ -285,12 +285,12 @@ void ServerConnection::handleServerLine(QString line) {
         m_pongLine = QStringLiteral("PONG ") + message.paramsAsReceived(0).toString();
         sendLine(m_pongLine);
     } else if (message.command() == QLatin1String("ERROR")) {
-        handleErrorLine(QStringLiteral("ERROR :") + message.paramText(0));
+        handleErrorLine(message.paramText(0));
     }
 }
 
-void ServerConnection::handleErrorLine(const QString& line) {
-    QString text = line.mid(7);
+void ServerConnection::handleErrorLine(const QString& reason) {
+    QString text = reason;
     const qsizetype paren = text.indexOf(u'(');
     if (paren >= 0)
         text = text.mid(paren);

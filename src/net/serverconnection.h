@@ -168,7 +168,8 @@ private:
     void runReceiveBatch();
     // False when the budget ran out with lines left; -1 means no budget.
     bool handleBufferedLines(int budgetMs, const QElapsedTimer* batch = nullptr);
-    void handleErrorLine(const QString& line);
+    // ERROR: the reason from its first "(" goes to the status line.
+    void handleErrorLine(const QString& reason);
     void sendUserLine();
     void sendQuit();
     void openIdent();
