@@ -97,7 +97,13 @@ run_fuzzers() {
 # parser vectors' inputs, the others files of their own kind.
 seed_folders() { # target
     case $1 in
-    fuzz_receive | fuzz_dispatch) echo "$SHARED/corpus/transcripts $SHARED/corpus/parser-tests" ;;
+    fuzz_receive | fuzz_dispatch)
+        echo "$REPO/fuzz/seeds/lines"
+        # The shared transcripts and parser vectors join them where CI has them.
+        if [[ -d $SHARED/corpus ]]; then
+            echo "$SHARED/corpus/transcripts $SHARED/corpus/parser-tests"
+        fi
+        ;;
     fuzz_outgoing) echo "$REPO/fuzz/seeds/outgoing" ;;
     fuzz_settingsfiles) echo "$REPO/fuzz/seeds/settings" ;;
     *) echo "$REPO/fuzz/seeds/$1" ;;
