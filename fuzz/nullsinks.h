@@ -25,6 +25,9 @@ struct NullFrontEnd : zephlin::FrontEnd {
     void clearStatus() override {}
     void showBanList(const QString&, const QString&, const QStringList&,
                      std::function<void(const QStringList&)>) override {}
+    void askDccChat(const QString&, std::function<void(zephlin::DccChatAnswer)>) override {}
+    void askFileOffer(const zephlin::FileOfferQuestion&,
+                      std::function<void(const zephlin::FileOfferAnswer&)>) override {}
 };
 
 struct NullChatEvents : zephlin::ChatEventSink {

@@ -9,6 +9,25 @@ namespace zephlin {
 
 enum class MessageKind { Warning, Information };
 
+// "DCC Chat Request": the answers, numbered as the dialog's results.
+enum class DccChatAnswer { Reject = 0, Accept = 1, IgnoreUser = 2 };
+
+// "Receiving File": what the dialog shows of an inbound file offer.
+struct FileOfferQuestion {
+    QString nick;
+    QString fileName; // as it will be saved; a theme's "zzz" is already cut
+    qint64 size = 0;
+    QString folder; // the proposed save folder, ending in "/"
+    bool theme = false; // shows the note about the Themes folder
+};
+
+enum class FileOfferChoice { Reject = 0, Accept = 1, Resume = 2, IgnoreUser = 3 };
+
+struct FileOfferAnswer {
+    FileOfferChoice choice = FileOfferChoice::Reject;
+    QString folder; // the chosen save folder, ending in "/"
+};
+
 // The one seam through which the core reaches the screen and asks the user
 // questions. The ui layer implements it; tests answer it with a recorder.
 class FrontEnd {
@@ -44,6 +63,11 @@ public:
     virtual bool openFile(const QString& path) = 0;
     // Empties the status list.
     virtual void clearStatus() = 0;
+    // DCC offers: the dialog opens after the current handler has returned,
+    // and the answer comes through the callback.
+    virtual void askDccChat(const QString& nick, std::function<void(DccChatAnswer)> answered) = 0;
+    virtual void askFileOffer(const FileOfferQuestion& offer,
+                              std::function<void(const FileOfferAnswer&)> answered) = 0;
     // The ban list window; returns at once, and later hands the masks the
     // user marked for removal to the callback (none when cancelled).
     virtual void showBanList(const QString& caption, const QString& channel,

@@ -87,6 +87,32 @@ struct BrowserSettings {
     QString browserpath;          // Edit21, read only with browseroverride
 };
 
+// DCC and FILTERS, and the send dialog's memory (not stored).
+struct DccSettings {
+    int chatinboundaction = 0; // 0 "Ignore it", 1 "Accept without Prompt", 2 "Prompt"
+    int fileinboundaction = 0; // 0 "Get File without Prompt", 1 "Prompt", 2 "Ignore It"
+    QString filesavefolder;    // empty: "Received Files/" in the home folder
+    QStringList filters;       // filterlist, one "*.ext folder" a line
+    QString sendfolder;
+    QString sendnick;
+    // Behind NAT: our offers ask the peer to listen (passive), carry this
+    // address when set, and listen on a port in this range.
+    bool passive = false;           // key passive
+    QString offeraddress;           // key offeraddress
+    int portfirst = 1060;           // key portfirst
+    int portlast = 65535;           // key portlast
+};
+
+// The file server's page; none of it is stored, every run starts with these.
+struct FileServerSettings {
+    bool on = false;    // RadioButton1 / RadioButton2
+    int maxUsers = 5;   // TrackBar2
+    int maxGets = 3;    // TrackBar3
+    QString root;       // Edit22; set at start-up to the default root
+    QString trigger = QStringLiteral("!FileServe"); // Edit23
+    QString greeting;   // the selected file of greet
+};
+
 // The settings model: controls edit it, the core reads it.
 struct Settings {
     UserSettings user;
@@ -103,6 +129,8 @@ struct Settings {
     bool ignoreAllPrivateChats = false; // CheckBox11, PRIVATECHAT ignoreall
     int serverlistbookmark = 1;
     RecentServers recent;
+    DccSettings dcc;
+    FileServerSettings fileServer;
 };
 
 // Sorted as the nickname list box sorts: case-insensitively, then exactly.

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -249,6 +250,15 @@ void MainWindow::selectPickerTop() {
         m_chats->select(m_chats->pickertop());
     else
         showHeaderPage(0);
+}
+
+void MainWindow::askDccChat(const QString&, std::function<void(DccChatAnswer)> answered) {
+    QTimer::singleShot(0, this, [answered] { answered(DccChatAnswer::Reject); });
+}
+
+void MainWindow::askFileOffer(const FileOfferQuestion&,
+                              std::function<void(const FileOfferAnswer&)> answered) {
+    QTimer::singleShot(0, this, [answered] { answered(FileOfferAnswer{}); });
 }
 
 bool MainWindow::openFile(const QString& path) {

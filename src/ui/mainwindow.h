@@ -60,6 +60,9 @@ public:
                      const QStringList& masks,
                      std::function<void(const QStringList&)> removed) override;
     bool openFile(const QString& path) override;
+    void askDccChat(const QString& nick, std::function<void(DccChatAnswer)> answered) override;
+    void askFileOffer(const FileOfferQuestion& offer,
+                      std::function<void(const FileOfferAnswer&)> answered) override;
     void clearStatus() override;
 
 protected:

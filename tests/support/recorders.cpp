@@ -10,8 +10,17 @@ int RecordingFrontEnd::answerPending() {
     int answered = 0;
     constexpr int MaxAnswers = 1000;
     while (answered < MaxAnswers &&
-           !(pendingYesNo.isEmpty() && pendingPrompts.isEmpty() && pendingBanLists.isEmpty())) {
-        if (!pendingBanLists.isEmpty()) {
+           !(pendingYesNo.isEmpty() && pendingPrompts.isEmpty() && pendingBanLists.isEmpty() &&
+             pendingDccChats.isEmpty() && pendingFileOffers.isEmpty())) {
+        if (!pendingDccChats.isEmpty()) {
+            const auto callback = pendingDccChats.takeFirst();
+            callback(dccChatAnswers.isEmpty() ? zephlin::DccChatAnswer::Reject
+                                              : dccChatAnswers.dequeue());
+        } else if (!pendingFileOffers.isEmpty()) {
+            const auto callback = pendingFileOffers.takeFirst();
+            callback(fileOfferAnswers.isEmpty() ? zephlin::FileOfferAnswer{}
+                                                : fileOfferAnswers.dequeue());
+        } else if (!pendingBanLists.isEmpty()) {
             const auto callback = pendingBanLists.takeFirst();
             callback(banRemovals);
         } else if (!pendingYesNo.isEmpty()) {

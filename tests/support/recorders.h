@@ -61,6 +61,25 @@ public:
         pendingBanLists.append(std::move(removed));
     }
 
+    // DCC offers are held like the other questions; answerPending() answers
+    // them from dccChatAnswers / fileOfferAnswers, else rejects them.
+    void askDccChat(const QString& nick,
+                    std::function<void(zephlin::DccChatAnswer)> answered) override {
+        dccChatQuestions << nick;
+        pendingDccChats.append(std::move(answered));
+    }
+    void askFileOffer(const zephlin::FileOfferQuestion& offer,
+                      std::function<void(const zephlin::FileOfferAnswer&)> answered) override {
+        fileOffers.append(offer);
+        pendingFileOffers.append(std::move(answered));
+    }
+    QStringList dccChatQuestions;
+    QQueue<zephlin::DccChatAnswer> dccChatAnswers;
+    QList<zephlin::FileOfferQuestion> fileOffers;
+    QQueue<zephlin::FileOfferAnswer> fileOfferAnswers;
+    QList<std::function<void(zephlin::DccChatAnswer)>> pendingDccChats;
+    QList<std::function<void(const zephlin::FileOfferAnswer&)>> pendingFileOffers;
+
     QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.last(); }
     // The latest button state; Connect on and Disconnect off until the core sets them.
     Buttons buttons() const;

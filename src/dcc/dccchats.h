@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace zephlin {
+
+class ChatRegistry;
+class DccLink;
+class FrontEnd;
+class Tpickeritem;
+struct Settings;
+
+// What a file-server chat hands to the file server.
+class FileServerHooks {
+public:
+    virtual ~FileServerHooks() = default;
+    virtual void fileServerStart(Tpickeritem& chat) = 0;
+    virtual void fileServerCommand(const QString& line, Tpickeritem& chat) = 0;
+};
+
+// DCC chats: offers both ways, the two connection kinds, LF framing and the
+// expiry of offers that never connected.
+class DccChats : public QObject {
+    Q_OBJECT
+public:
+    DccChats(DccLink& link, FrontEnd& ui, ChatRegistry& chats, Settings& settings,
+             QObject* parent = nullptr);
+    ~DccChats() override;
+
+    void setPortChooser(std::function<int()> choose) { m_choosePort = std::move(choose); }
+    void setFileServer(FileServerHooks* fileServer) { m_fileServer = fileServer; }
+    // Ports our chat offers and open chats listen on.
+    QList<int> listeningPorts() const;
+
+    void requestdccchat(const QString& nick, bool fileserver);
+    void acceptdccchat(const QString& nick, const QString& host, const QString& port);
+    void handlechatoffer(const QString& line, const QString& nick, const QString& addressnumber,
+                         const QString& port);
+    void expiredccpending();
+    // Sends bytes on the chat's connection; false when it has none open.
+    bool sendToChat(Tpickeritem& chat, const QByteArray& bytes);
+    void clearOfferQueue();
+    // Disconnect/shutdown: pending offers are dropped.
+    void closePending();
+
+private:
+    std::function<int()> m_choosePort;
+    FileServerHooks* m_fileServer = nullptr;
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace zephlin
