@@ -9,6 +9,8 @@
 #include "themes/themeuse.h"
 #include "ui/chats/chatpanels.h"
 #include "ui/connectionpage.h"
+#include "ui/dcc/fileserverpage.h"
+#include "ui/dcc/filespage.h"
 #include "ui/mainwindow.h"
 
 #include <QDir>
@@ -118,6 +120,20 @@ void Application::startDcc() {
     if (m_settings.fileServer.root.isEmpty())
         m_settings.fileServer.root = FileServer::defaultRoot(m_folder);
     connect(&m_connection->lagisontimer(), &LagIsonTimer::pollDue, m_dcc.get(), &DccHub::expire);
+    m_transferActions = std::make_unique<FileTransferActions>(m_dcc->transfers());
+    m_window->attachDcc(m_dcc.get());
+    FilesPage* files = m_window->filesPage();
+    files->attach(m_dcc->transfers().outbound(), m_dcc->transfers().inbound(),
+                  m_transferActions.get(), m_window.get());
+    files->fileServerPage()->setProgramFolder(m_folder);
+    files->fileServerPage()->refresh();
+}
+
+void Application::switchFileServerOff() {
+    if (!m_dcc)
+        return;
+    m_dcc->switchFileServerOff();
+    m_window->filesPage()->fileServerPage()->refresh();
 }
 
 void Application::loadSettings() {

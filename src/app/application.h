@@ -15,6 +15,7 @@
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 #include "ui/chats/chatlinkactions.h"
+#include "ui/dcc/transferactions.h"
 
 #include <QObject>
 #include <memory>
@@ -42,9 +43,7 @@ private:
     void freeDccChatsAndTransfers() override {
         if (m_dcc) m_dcc->freeChatsAndTransfers();
     }
-    void switchFileServerOff() override {
-        if (m_dcc) m_dcc->switchFileServerOff();
-    }
+    void switchFileServerOff() override;
     void removeAllChats() override { m_chats->removeAllChats(); }
     // The connection is built before the hub that needs it, so its offers
     // come through here.
@@ -86,6 +85,7 @@ private:
     std::unique_ptr<ServerConnection> m_connection;
     std::unique_ptr<ConnectionDccLink> m_dccLink;
     std::unique_ptr<DccHub> m_dcc;
+    std::unique_ptr<FileTransferActions> m_transferActions;
     std::unique_ptr<Sounds> m_sounds;
     std::unique_ptr<MessageSender> m_sender;
     std::unique_ptr<SlashCommands> m_commands;
