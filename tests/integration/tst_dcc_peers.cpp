@@ -1,9 +1,14 @@
 // DCC against real peer clients (irssi, weechat) through a real server.
+#include "chattext/chattextmodel.h"
+#include "dcc/connectiondcclink.h"
+#include "dcc/dcchub.h"
 #include "support/irssipeer.h"
+#include "support/liveclient.h"
 #include "support/ngircd.h"
 #include "support/weechatpeer.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -41,6 +46,111 @@ QByteArray fileHash(const QString& path) {
     return hash.result();
 }
 
+// The connection is built before the hub that needs it.
+struct HubForward : DccOffers {
+    DccHub* hub = nullptr;
+    void handlefileoffer(const QString& line, const QString& nick, const QString& address,
+                         const QString& body) override {
+        hub->handlefileoffer(line, nick, address, body);
+    }
+    void handleresumeaccept(const QString& nick, const QString& body) override {
+        hub->handleresumeaccept(nick, body);
+    }
+    void handlechatoffer(const QString& line, const QString& nick, const QString& number,
+                         const QString& port) override {
+        hub->handlechatoffer(line, nick, number, port);
+    }
+    void handleresumerequest(const QString& nick, const QString& body) override {
+        hub->handleresumerequest(nick, body);
+    }
+    void sendfile(const QString& nick, const QString& path) override { hub->sendfile(nick, path); }
+    void fileServerTrigger(const QString& nick, const QString& text) override {
+        hub->fileServerTrigger(nick, text);
+    }
+};
+
+// Our user: the client core with the real DCC hub, logged in to the server,
+// accepting chats and files without a question.
+struct OurSide : ConnectionRecorders {
+    NullChatPages pages;
+    ChatRegistry registry{ui, settings.chats, QString()};
+    LiveRecordingActions chats{registry, events, settings};
+    HubForward forward;
+    NullSounds sounds;
+    QTemporaryDir home;
+    std::unique_ptr<ServerConnection> connection;
+    std::unique_ptr<ConnectionDccLink> link;
+    std::unique_ptr<DccHub> hub;
+    std::unique_ptr<MessageSender> sender;
+    std::unique_ptr<SlashCommands> commands;
+
+    OurSide() {
+        settings.sendQueue = {1000, 0};
+        settings.dcc.chatinboundaction = 1;
+        settings.dcc.fileinboundaction = 0;
+        settings.dcc.filesavefolder = receiveFolder();
+        // Other tests on this machine listen from 1060 up too.
+        settings.dcc.portfirst = ServerProcess::freeLoopbackPort();
+        settings.dcc.portlast = settings.dcc.portfirst + 100;
+        QDir().mkpath(receiveFolder());
+    }
+    QString receiveFolder() const { return home.filePath(QStringLiteral("received")) + u'/'; }
+
+    bool logIn(quint16 port, const QString& nick, const QString& channel) {
+        settings.user.nicks = {nick};
+        registry.setPages(&pages);
+        registry.pickersetup();
+        ConnectionServices wired = services();
+        wired.chats = &chats;
+        wired.dcc = &forward;
+        connection = std::make_unique<ServerConnection>(wired);
+        chats.setConnection(connection.get());
+        connection->setDefaultNick(nick);
+        connection->ident().setPort(0);
+        link = std::make_unique<ConnectionDccLink>(*connection);
+        hub = std::make_unique<DccHub>(*link, ui, registry, settings, home.path() + u'/');
+        forward.hub = hub.get();
+        sender = std::make_unique<MessageSender>(*connection, registry, chats, events, settings,
+                                                 *hub);
+        commands = std::make_unique<SlashCommands>(*connection, registry, chats, ui, events,
+                                                   settings, *hub, sounds, *sender);
+        sender->setSlashCommands(commands.get());
+        registry.setTypedLineHandler(sender.get());
+        connection->connectToServer("server", "127.0.0.1", QString::number(port));
+        if (!QTest::qWaitFor([this] { return connection->isLoggedIn(); }, 10000))
+            return false;
+        connection->sendLine(QStringLiteral("JOIN ") + channel);
+        return QTest::qWaitFor([&] { return registry.findchannel(channel) != nullptr; }, 10000);
+    }
+    ~OurSide() {
+        if (hub)
+            hub->freeChatsAndTransfers();
+    }
+
+    Tpickeritem* dccChat(const QString& nick) const { return registry.findchat(2, nick); }
+    // Everything the chat shows, run after run.
+    QString chatText(const QString& nick) const {
+        Tpickeritem* chat = dccChat(nick);
+        if (!chat || !chat->chattext)
+            return QString();
+        QString text;
+        for (qsizetype i = 0; i < chat->chattext->runcount(); ++i)
+            text += chat->chattext->runtext(i) + u' ';
+        return text;
+    }
+    bool chatShows(const QString& nick, const QString& text, int ms = 15000) const {
+        return QTest::qWaitFor([&] { return chatText(nick).contains(text); }, ms);
+    }
+    // Types a line into the DCC chat with nick, as the user does.
+    bool type(const QString& nick, const QString& text) {
+        Tpickeritem* chat = dccChat(nick);
+        return chat && registry.enterPressed(chat, text);
+    }
+    QString diagnostics() const {
+        return ui.statuses.join(u'\n') + u'\n' + chats.lines.join(u'\n');
+    }
+};
+
 } // namespace
 
 class TestDccPeers : public QObject {
@@ -48,15 +158,46 @@ class TestDccPeers : public QObject {
 private slots:
     void initTestCase();
     void peersTradeAFileAndChat();
+    void fileFromPeer_data() { peers(); }
+    void fileFromPeer();
+    void fileToPeer_data() { peers(); }
+    void fileToPeer();
+    void resumeFromPeer_data() { peers(); }
+    void resumeFromPeer();
+    void chatFromPeer_data() { peers(); }
+    void chatFromPeer();
+    void chatToPeer_data() { peers(); }
+    void chatToPeer();
 
 private:
+    static void peers();
+    // A peer and our side, both in the channel; null when either failed.
+    std::unique_ptr<PeerClient> startPeer(OurSide& us);
+
     NgircdServer m_server;
     QTemporaryDir m_files;
+    int m_sessions = 0;
 };
 
-void TestDccPeers::initTestCase() {
-    QVERIFY(m_files.isValid());
-    QVERIFY(m_server.start());
+void TestDccPeers::peers() {
+    QTest::addColumn<QString>("peer");
+    QTest::newRow("irssi") << "irssi";
+    QTest::newRow("weechat") << "weechat";
+}
+
+std::unique_ptr<PeerClient> TestDccPeers::startPeer(OurSide& us) {
+    QFETCH(QString, peer);
+    // Fresh nicks each time: the server may not have seen the last quit yet.
+    const QString n = QString::number(++m_sessions);
+    std::unique_ptr<PeerClient> client;
+    if (peer == QLatin1String("irssi"))
+        client = std::make_unique<IrssiPeer>();
+    else
+        client = std::make_unique<WeechatPeer>();
+    if (!client->start(m_server.port(), peer + n, Channel) ||
+        !us.logIn(m_server.port(), QStringLiteral("zeph") + n, Channel))
+        return nullptr;
+    return client;
 }
 
 // The fixtures themselves: irssi sends weechat a file with a space in its
@@ -82,6 +223,94 @@ void TestDccPeers::peersTradeAFileAndChat() {
     weechat.sayInChat(irssi.nick(), QStringLiteral("hello from weechat"));
     QVERIFY2(irssi.waitForChatLine(weechat.nick(), QStringLiteral("hello from weechat")),
              qPrintable(irssi.logText()));
+}
+
+void TestDccPeers::fileFromPeer() {
+    OurSide us;
+    const std::unique_ptr<PeerClient> peer = startPeer(us);
+    QVERIFY(peer);
+    const QString name = QStringLiteral("from peer.bin");
+    const qint64 size = 4'000'000;
+    const QByteArray hash = writeRandomFile(m_files.filePath(name), size);
+    peer->sendFile(us.connection->defaultNick(), m_files.filePath(name));
+    const QString saved = us.receiveFolder() + name;
+    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(saved).size() == size; }, 30000),
+             qPrintable(us.diagnostics()));
+    QTRY_COMPARE_WITH_TIMEOUT(fileHash(saved), hash, 5000);
+}
+
+void TestDccPeers::fileToPeer() {
+    OurSide us;
+    const std::unique_ptr<PeerClient> peer = startPeer(us);
+    QVERIFY(peer);
+    const QString name = QStringLiteral("to peer.bin");
+    const qint64 size = 4'500'000;
+    const QByteArray hash = writeRandomFile(m_files.filePath(name), size);
+    us.hub->offerFile(peer->nick(), name, m_files.path() + u'/');
+    QVERIFY2(peer->waitForFile(name, size, 30000), qPrintable(us.diagnostics() + peer->logText()));
+    QCOMPARE(fileHash(peer->downloadFolder() + u'/' + name), hash);
+}
+
+// We hold the first half; the peer offers the whole, we answer Resume and
+// end up with the whole file.
+void TestDccPeers::resumeFromPeer() {
+    OurSide us;
+    us.settings.dcc.fileinboundaction = 1;
+    us.ui.fileOfferAnswers.enqueue({FileOfferChoice::Resume, us.receiveFolder()});
+    const std::unique_ptr<PeerClient> peer = startPeer(us);
+    QVERIFY(peer);
+    const QString name = QStringLiteral("resumed.bin");
+    const qint64 size = 3'000'001;
+    const QByteArray hash = writeRandomFile(m_files.filePath(name), size);
+    QFile whole(m_files.filePath(name));
+    QFile half(us.receiveFolder() + name);
+    QVERIFY(whole.open(QIODevice::ReadOnly) && half.open(QIODevice::WriteOnly));
+    QCOMPARE(half.write(whole.read(size / 2)), size / 2);
+    half.close();
+
+    peer->sendFile(us.connection->defaultNick(), m_files.filePath(name));
+    QVERIFY2(QTest::qWaitFor([&] { return !us.ui.fileOffers.isEmpty(); }, 15000),
+             qPrintable(us.diagnostics()));
+    QCOMPARE(us.ui.answerPending(), 1);
+    const QString saved = us.receiveFolder() + name;
+    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(saved).size() == size; }, 30000),
+             qPrintable(us.diagnostics()));
+    QTRY_COMPARE_WITH_TIMEOUT(fileHash(saved), hash, 5000);
+    // Resumed, not saved beside the half.
+    QCOMPARE(QDir(us.receiveFolder()).entryList(QDir::Files), QStringList{name});
+}
+
+void TestDccPeers::chatFromPeer() {
+    OurSide us;
+    const std::unique_ptr<PeerClient> peer = startPeer(us);
+    QVERIFY(peer);
+    const QString me = us.connection->defaultNick();
+    peer->offerChat(me);
+    QVERIFY2(QTest::qWaitFor([&] { return us.dccChat(peer->nick()) != nullptr; }, 15000),
+             qPrintable(us.diagnostics()));
+    peer->sayInChat(me, QStringLiteral("line from the peer"));
+    QVERIFY2(us.chatShows(peer->nick(), QStringLiteral("line from the peer")),
+             qPrintable(us.diagnostics() + peer->logText()));
+    QVERIFY(us.type(peer->nick(), QStringLiteral("line from us")));
+    QVERIFY2(peer->waitForChatLine(me, QStringLiteral("line from us")),
+             qPrintable(us.diagnostics() + peer->logText()));
+}
+
+void TestDccPeers::chatToPeer() {
+    OurSide us;
+    const std::unique_ptr<PeerClient> peer = startPeer(us);
+    QVERIFY(peer);
+    const QString me = us.connection->defaultNick();
+    us.hub->offerChat(peer->nick());
+    // The chat opens when the peer connects.
+    QVERIFY2(QTest::qWaitFor([&] { return us.dccChat(peer->nick()) != nullptr; }, 15000),
+             qPrintable(us.diagnostics() + peer->logText()));
+    QVERIFY(us.type(peer->nick(), QStringLiteral("offer from us")));
+    QVERIFY2(peer->waitForChatLine(me, QStringLiteral("offer from us")),
+             qPrintable(us.diagnostics() + peer->logText()));
+    peer->sayInChat(me, QStringLiteral("answer from the peer"));
+    QVERIFY2(us.chatShows(peer->nick(), QStringLiteral("answer from the peer")),
+             qPrintable(us.diagnostics() + peer->logText()));
 }
 
 QTEST_GUILESS_MAIN(TestDccPeers)
