@@ -88,13 +88,14 @@ struct OurSide : ConnectionRecorders {
         settings.sendQueue = {1000, 0};
         settings.dcc.chatinboundaction = 1;
         settings.dcc.fileinboundaction = 0;
-        settings.dcc.filesavefolder = receiveFolder();
         // Other tests on this machine listen from 1060 up too.
         settings.dcc.portfirst = ServerProcess::freeLoopbackPort();
         settings.dcc.portlast = settings.dcc.portfirst + 100;
         QDir().mkpath(receiveFolder());
     }
-    QString receiveFolder() const { return home.filePath(QStringLiteral("received")) + u'/'; }
+    // Files received unasked go here; the save folder setting is only what
+    // the last offer chose.
+    QString receiveFolder() const { return home.filePath(QStringLiteral("Received Files")) + u'/'; }
 
     bool logIn(quint16 port, const QString& nick, const QString& channel) {
         settings.user.nicks = {nick};
@@ -135,7 +136,7 @@ struct OurSide : ConnectionRecorders {
             return QString();
         QString text;
         for (qsizetype i = 0; i < chat->chattext->runcount(); ++i)
-            text += chat->chattext->runtext(i) + u' ';
+            text += chat->chattext->runtext(i);
         return text;
     }
     bool chatShows(const QString& nick, const QString& text, int ms = 15000) const {
@@ -147,7 +148,12 @@ struct OurSide : ConnectionRecorders {
         return chat && registry.enterPressed(chat, text);
     }
     QString diagnostics() const {
-        return ui.statuses.join(u'\n') + u'\n' + chats.lines.join(u'\n');
+        QString text = ui.statuses.join(u'\n') + u'\n' + chats.lines.join(u'\n');
+        for (qsizetype i = 0; i < registry.rowCount(); ++i)
+            if (const Tpickeritem* chat = registry.row(i); chat->chattype == 2)
+                text += QStringLiteral("\nDCC chat ") + chat->nick + QStringLiteral(": ") +
+                        chatText(chat->nick);
+        return text + u'\n';
     }
 };
 
@@ -200,6 +206,11 @@ std::unique_ptr<PeerClient> TestDccPeers::startPeer(OurSide& us) {
     return client;
 }
 
+void TestDccPeers::initTestCase() {
+    QVERIFY(m_files.isValid());
+    QVERIFY(m_server.start());
+}
+
 // The fixtures themselves: irssi sends weechat a file with a space in its
 // name and opens a chat; lines go both ways.
 void TestDccPeers::peersTradeAFileAndChat() {
@@ -247,8 +258,11 @@ void TestDccPeers::fileToPeer() {
     const qint64 size = 4'500'000;
     const QByteArray hash = writeRandomFile(m_files.filePath(name), size);
     us.hub->offerFile(peer->nick(), name, m_files.path() + u'/');
-    QVERIFY2(peer->waitForFile(name, size, 30000), qPrintable(us.diagnostics() + peer->logText()));
-    QCOMPARE(fileHash(peer->downloadFolder() + u'/' + name), hash);
+    // Our offers name the file with its blanks as "_".
+    const QString offered = QStringLiteral("to_peer.bin");
+    QVERIFY2(peer->waitForFile(offered, size, 30000),
+             qPrintable(us.diagnostics() + peer->logText()));
+    QCOMPARE(fileHash(peer->downloadFolder() + u'/' + offered), hash);
 }
 
 // We hold the first half; the peer offers the whole, we answer Resume and
@@ -276,7 +290,12 @@ void TestDccPeers::resumeFromPeer() {
     QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(saved).size() == size; }, 30000),
              qPrintable(us.diagnostics()));
     QTRY_COMPARE_WITH_TIMEOUT(fileHash(saved), hash, 5000);
-    // Resumed, not saved beside the half.
+    // Resumed from the half, not received again from the start...
+    const QStringList resumes = us.raw.userLines.filter(QStringLiteral("DCC RESUME"));
+    QCOMPARE(resumes.size(), 1);
+    QVERIFY2(resumes.first().endsWith(u' ' + QString::number(size / 2) + u'\x01'),
+             qPrintable(resumes.first()));
+    // ...and not saved beside it.
     QCOMPARE(QDir(us.receiveFolder()).entryList(QDir::Files), QStringList{name});
 }
 
@@ -313,5 +332,5 @@ void TestDccPeers::chatToPeer() {
              qPrintable(us.diagnostics() + peer->logText()));
 }
 
-QTEST_GUILESS_MAIN(TestDccPeers)
+QTEST_MAIN(TestDccPeers)
 #include "tst_dcc_peers.moc"

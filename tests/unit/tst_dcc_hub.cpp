@@ -173,5 +173,5 @@ void TestDccHub::linkReachesTheConnection() {
              QStringLiteral("<bob> hi"));
 }
 
-QTEST_GUILESS_MAIN(TestDccHub)
+QTEST_MAIN(TestDccHub)
 #include "tst_dcc_hub.moc"
