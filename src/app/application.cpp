@@ -81,10 +81,9 @@ bool Application::start(const QString& executableDir) {
     m_chatActions->setConnection(m_connection.get());
     m_sender = std::make_unique<MessageSender>(*m_connection, *m_chats, *m_chatActions, m_scripts,
                                                m_settings, *m_dcc);
-    m_commands = std::make_unique<SlashCommands>(*m_connection, *m_chats, *m_chatActions,
-                                                 *m_window, m_scripts, m_settings,
-                                                 *m_dcc,
-                                                 *m_sounds, *m_sender);
+    m_commands =
+        std::make_unique<SlashCommands>(*m_connection, *m_chats, *m_chatActions, *m_window,
+                                        m_scripts, m_settings, *m_dcc, *m_sounds, *m_sender);
     m_sender->setSlashCommands(m_commands.get());
     ChatLinkActions::Parts links;
     links.pages = m_window->chatPanels();

@@ -61,7 +61,9 @@ private:
     void handleresumerequest(const QString& nick, const QString& body) override {
         m_dcc->handleresumerequest(nick, body);
     }
-    void sendfile(const QString& nick, const QString& path) override { m_dcc->sendfile(nick, path); }
+    void sendfile(const QString& nick, const QString& path) override {
+        m_dcc->sendfile(nick, path);
+    }
     void fileServerTrigger(const QString& nick, const QString& text) override {
         m_dcc->fileServerTrigger(nick, text);
     }

@@ -28,9 +28,7 @@ DccHub::DccHub(DccLink& link, FrontEnd& ui, ChatRegistry& chats, Settings& setti
         [this](Tpickeritem& chat, const QString& text) {
             m_registry.writeChatLine(&chat, text, 2);
         },
-        [this](const QString& nick, bool fileserver) {
-            m_chats->requestdccchat(nick, fileserver);
-        },
+        [this](const QString& nick, bool fileserver) { m_chats->requestdccchat(nick, fileserver); },
         [this](const QString& nick, const QString& fileName, const QString& folder) {
             return m_transfers->sendfile(nick, fileName, folder, false);
         });
@@ -47,8 +45,8 @@ void DccHub::handleresumeaccept(const QString& nick, const QString& body) {
     m_transfers->handleresumeaccept(nick, body);
 }
 
-void DccHub::handlechatoffer(const QString& line, const QString& nick,
-                             const QString& addressNumber, const QString& port) {
+void DccHub::handlechatoffer(const QString& line, const QString& nick, const QString& addressNumber,
+                             const QString& port) {
     m_chats->handlechatoffer(line, nick, addressNumber, port);
 }
 
@@ -61,8 +59,7 @@ void DccHub::sendfile(const QString& nick, const QString& path) {
     // is not the last word on where it points.
     const QString folder = m_soundFolder ? m_soundFolder() : QString();
     const QString file = confinedToFolder(folder, path);
-    if (file.isEmpty())
-        return;
+    if (file.isEmpty()) return;
     const QFileInfo info(file);
     m_transfers->sendfile(nick, info.fileName(), info.absolutePath(), false);
 }
@@ -109,12 +106,10 @@ int DccHub::choosedccport() const {
 }
 
 QString confinedToFolder(const QString& folder, const QString& path) {
-    if (folder.isEmpty() || path.isEmpty())
-        return QString();
+    if (folder.isEmpty() || path.isEmpty()) return QString();
     const QString root = QFileInfo(folder).canonicalFilePath();
     const QFileInfo file(path);
-    if (root.isEmpty() || !file.isFile())
-        return QString();
+    if (root.isEmpty() || !file.isFile()) return QString();
     const QString canonical = file.canonicalFilePath();
     return canonical.startsWith(root + u'/') ? canonical : QString();
 }

@@ -3,10 +3,10 @@
 #include "commands/dccactions.h"
 #include "net/laterparts.h"
 
-#include <QObject>
-#include <QString>
 #include <functional>
 #include <memory>
+#include <QObject>
+#include <QString>
 
 namespace zephlin {
 

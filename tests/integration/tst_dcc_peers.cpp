@@ -22,8 +22,7 @@ const QString Channel = QStringLiteral("#dcc");
 // from anything the code under test read.
 QByteArray writeRandomFile(const QString& path, qint64 size) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
+    if (!file.open(QIODevice::WriteOnly)) return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QRandomGenerator random{quint32(size)};
     QByteArray block(1 << 16, Qt::Uninitialized);
@@ -39,8 +38,7 @@ QByteArray writeRandomFile(const QString& path, qint64 size) {
 
 QByteArray fileHash(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
     return hash.result();
@@ -111,29 +109,26 @@ struct OurSide : ConnectionRecorders {
         link = std::make_unique<ConnectionDccLink>(*connection);
         hub = std::make_unique<DccHub>(*link, ui, registry, settings, home.path() + u'/');
         forward.hub = hub.get();
-        sender = std::make_unique<MessageSender>(*connection, registry, chats, events, settings,
-                                                 *hub);
+        sender =
+            std::make_unique<MessageSender>(*connection, registry, chats, events, settings, *hub);
         commands = std::make_unique<SlashCommands>(*connection, registry, chats, ui, events,
                                                    settings, *hub, sounds, *sender);
         sender->setSlashCommands(commands.get());
         registry.setTypedLineHandler(sender.get());
         connection->connectToServer("server", "127.0.0.1", QString::number(port));
-        if (!QTest::qWaitFor([this] { return connection->isLoggedIn(); }, 10000))
-            return false;
+        if (!QTest::qWaitFor([this] { return connection->isLoggedIn(); }, 10000)) return false;
         connection->sendLine(QStringLiteral("JOIN ") + channel);
         return QTest::qWaitFor([&] { return registry.findchannel(channel) != nullptr; }, 10000);
     }
     ~OurSide() {
-        if (hub)
-            hub->freeChatsAndTransfers();
+        if (hub) hub->freeChatsAndTransfers();
     }
 
     Tpickeritem* dccChat(const QString& nick) const { return registry.findchat(2, nick); }
     // Everything the chat shows, run after run.
     QString chatText(const QString& nick) const {
         Tpickeritem* chat = dccChat(nick);
-        if (!chat || !chat->chattext)
-            return QString();
+        if (!chat || !chat->chattext) return QString();
         QString text;
         for (qsizetype i = 0; i < chat->chattext->runcount(); ++i)
             text += chat->chattext->runtext(i);

@@ -61,8 +61,7 @@ bool IrssiPeer::launch(quint16 port, const QString& channel) {
         !writeHomeFile(QStringLiteral("scripts/autorun/fifo.pl"), kFifoScript))
         return false;
     const QByteArray fifo = QFile::encodeName(m_home.filePath(QStringLiteral("commands.fifo")));
-    if (::mkfifo(fifo.constData(), 0600) != 0)
-        return false;
+    if (::mkfifo(fifo.constData(), 0600) != 0) return false;
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardOutputFile(m_home.filePath(QStringLiteral("terminal.out")));

@@ -19,8 +19,7 @@ PeerClient::PeerClient() {
 PeerClient::~PeerClient() = default;
 
 bool PeerClient::start(quint16 port, const QString& nick, const QString& channel) {
-    if (!m_home.isValid() || !QDir().mkpath(downloadFolder()))
-        return false;
+    if (!m_home.isValid() || !QDir().mkpath(downloadFolder())) return false;
     m_nick = nick;
     if (!launch(port, channel)) {
         qWarning("%s did not start:\n%s", qPrintable(nick), qPrintable(logText()));
@@ -36,17 +35,14 @@ bool PeerClient::start(quint16 port, const QString& nick, const QString& channel
 }
 
 void PeerClient::stop() {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
+    if (m_process.state() == QProcess::NotRunning) return;
     const qint64 inner = clientPid();
     quitCommand();
     if (!m_process.waitForFinished(2000)) {
-        if (inner > 0)
-            ::kill(pid_t(inner), SIGTERM);
+        if (inner > 0) ::kill(pid_t(inner), SIGTERM);
         m_process.terminate();
         if (!m_process.waitForFinished(3000)) {
-            if (inner > 0)
-                ::kill(pid_t(inner), SIGKILL);
+            if (inner > 0) ::kill(pid_t(inner), SIGKILL);
             m_process.kill();
             m_process.waitForFinished(1000);
         }
@@ -61,16 +57,13 @@ bool PeerClient::waitForFile(const QString& name, qint64 size, int ms) const {
 bool PeerClient::writeFifo(const QString& path, const QString& text) {
     const QByteArray encoded = QFile::encodeName(path);
     const int fd = ::open(encoded.constData(), O_WRONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     const QByteArray bytes = text.toUtf8() + '\n';
     qsizetype done = 0;
     for (int attempt = 0; attempt < 1000 && done < bytes.size(); ++attempt) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            break;
-        if (n > 0)
-            done += n;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+        if (n > 0) done += n;
     }
     ::close(fd);
     return done == bytes.size();

@@ -26,9 +26,9 @@ bool WeechatPeer::launch(quint16 port, const QString& channel) {
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardOutputFile(m_home.filePath(QStringLiteral("headless.out")));
     m_process.setWorkingDirectory(home);
-    m_process.start(QStringLiteral("weechat-headless"),
-                    {QStringLiteral("-d"), home, QStringLiteral("-r"),
-                     setup.join(QStringLiteral("; "))});
+    m_process.start(
+        QStringLiteral("weechat-headless"),
+        {QStringLiteral("-d"), home, QStringLiteral("-r"), setup.join(QStringLiteral("; "))});
     return m_process.waitForStarted(5000);
 }
 
