@@ -508,3 +508,7 @@ void DccChats::Private::finishReading(DccChatReader* reader) {
 }
 
 } // namespace zephlin
+
+// Built here, so this library links without the parts that arrive later.
+#include "moc_dccchats.cpp"
+#include "moc_dccchatsockets.cpp"
