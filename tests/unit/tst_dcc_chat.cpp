@@ -133,10 +133,11 @@ struct ChatFixture {
     }
     Tpickeritem* dccChat(const QString& nick) const { return registry.findchat(2, nick); }
     // A peer that takes our offer; the chat opens when we accept it.
-    std::unique_ptr<QTcpSocket> takeOffer(const QString& nick) {
+    std::unique_ptr<QTcpSocket> takeOffer(const QString& nick,
+                                          const QHostAddress& from = QHostAddress::LocalHost) {
         chats.requestdccchat(nick, false);
         auto peer = std::make_unique<QTcpSocket>();
-        peer->connectToHost(QHostAddress::LocalHost, quint16(offeredPort()));
+        peer->connectToHost(from, quint16(offeredPort()));
         [&] { QTRY_VERIFY(dccChat(nick) && dccChat(nick)->dccconn); }();
         return peer;
     }
@@ -158,6 +159,7 @@ private slots:
     void framingOnOfferedChat();
     void acceptedChatBothWays_data();
     void acceptedChatBothWays();
+    void offeredChatBothWays_data();
     void offeredChatBothWays();
     void inboundOfferHandling_data();
     void inboundOfferHandling();
@@ -351,10 +353,18 @@ void TestDccChat::acceptedChatBothWays() {
     QVERIFY(!f.chats.sendToChat(*chat, "gone\n"));
 }
 
+void TestDccChat::offeredChatBothWays_data() {
+    QTest::addColumn<QString>("peerAddress");
+    QTest::newRow("IPv4") << "127.0.0.1";
+    QTest::newRow("IPv6") << "::1";
+}
+
 // We offer, they connect: their lines show in style 1, one event a line.
 void TestDccChat::offeredChatBothWays() {
+    QFETCH(QString, peerAddress);
     ChatFixture f;
-    auto peer = f.takeOffer(QStringLiteral("bob"));
+    f.link.local = peerAddress;
+    auto peer = f.takeOffer(QStringLiteral("bob"), QHostAddress(peerAddress));
     Tpickeritem* chat = f.dccChat(QStringLiteral("bob"));
     QVERIFY(chat->dccserver);
     QVERIFY(f.chats.sendToChat(*chat, "hi bob\n"));
@@ -364,7 +374,7 @@ void TestDccChat::offeredChatBothWays() {
 
     // The offer took its one peer; nobody else gets in on that port.
     QTcpSocket intruder;
-    intruder.connectToHost(QHostAddress::LocalHost, quint16(f.offeredPort()));
+    intruder.connectToHost(QHostAddress(peerAddress), quint16(f.offeredPort()));
     QTRY_VERIFY(intruder.state() == QAbstractSocket::UnconnectedState);
     QCOMPARE(f.registry.rowCount(), 6);
 
