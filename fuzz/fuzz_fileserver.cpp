@@ -7,12 +7,12 @@
 #include "dcc/fileserver.h"
 #include "settings/settings.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -29,8 +29,7 @@ struct QuietLink : zephlin::DccLink {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
 
 // Root/ with folders, files and symlinks; outside/ beside it.
@@ -59,13 +58,11 @@ struct Place {
 };
 
 void check(bool ok) {
-    if (!ok)
-        std::abort();
+    if (!ok) std::abort();
 }
 
 void checkReply(const Place& place, const QString& reply) {
-    if (!reply.startsWith(u'/'))
-        return;
+    if (!reply.startsWith(u'/')) return;
     check(reply.startsWith(place.shownRoot));
     check(!reply.contains(QLatin1String("/../")) && !reply.contains(QLatin1String("/./")));
     check(!reply.contains(place.outside.toLower()));

@@ -38,16 +38,14 @@ struct RecordingLink : DccLink {
     QString localAddress() const override { return local; }
     void fireChatEvent(Tpickeritem* chat, const QString& event, const QStringList& args) override {
         events.append({chat ? chat->caption : QString(), event, args});
-        if (onEvent)
-            onEvent(events.last());
+        if (onEvent) onEvent(events.last());
     }
     void ignoreUser(const QString& who, const QString& address) override {
         ignored << who + u' ' + address;
     }
     void redispatch(const QString& line) override {
         redispatched << line;
-        if (onRedispatch)
-            onRedispatch(line);
+        if (onRedispatch) onRedispatch(line);
     }
     QString formatDccChatLine(const QString& who, const QString& line) override {
         return u'<' + who + QStringLiteral("> ") + line;
@@ -55,8 +53,7 @@ struct RecordingLink : DccLink {
     QStringList eventTexts(const QString& name) const {
         QStringList texts;
         for (const Event& event : events)
-            if (event.name == name)
-                texts << event.args.value(1);
+            if (event.name == name) texts << event.args.value(1);
         return texts;
     }
 };
@@ -71,8 +68,8 @@ QStringList shownLines(const Tpickeritem* chat) {
     QStringList lines;
     const ChatTextModel& model = *chat->chattext;
     for (qsizetype i = 0; i < model.linecount(); ++i) {
-        const qsizetype end = i + 1 < model.linecount() ? model.line(i + 1).firstrun
-                                                         : model.runcount();
+        const qsizetype end =
+            i + 1 < model.linecount() ? model.line(i + 1).firstrun : model.runcount();
         QString text = QString::number(model.line(i).style);
         for (qsizetype run = model.line(i).firstrun; run < end; ++run)
             text += model.runtext(run, i);
@@ -92,8 +89,7 @@ int freePortBlock() {
         bool free = true;
         for (int port = base; port < base + 10 && free; ++port)
             free = portFree(port);
-        if (free)
-            return base;
+        if (free) return base;
     }
     return 0;
 }
@@ -176,11 +172,16 @@ private slots:
 void TestDccChat::addressNumbers_data() {
     QTest::addColumn<QString>("dotted");
     QTest::addColumn<QString>("number");
-    QTest::newRow("private") << "192.168.1.10" << "3232235786";
-    QTest::newRow("loopback") << "127.0.0.1" << "2130706433";
-    QTest::newRow("zero") << "0.0.0.0" << "0";
-    QTest::newRow("top of 32 bits") << "255.255.255.255" << "4294967295";
-    QTest::newRow("ten") << "10.0.0.1" << "167772161";
+    QTest::newRow("private") << "192.168.1.10"
+                             << "3232235786";
+    QTest::newRow("loopback") << "127.0.0.1"
+                              << "2130706433";
+    QTest::newRow("zero") << "0.0.0.0"
+                          << "0";
+    QTest::newRow("top of 32 bits") << "255.255.255.255"
+                                    << "4294967295";
+    QTest::newRow("ten") << "10.0.0.1"
+                         << "167772161";
 }
 
 void TestDccChat::addressNumbers() {
@@ -218,8 +219,7 @@ void TestDccChat::portChoice() {
     QTcpServer other;
     if (before == QLatin1String("offer") || before == QLatin1String("expired offer"))
         f.chats.requestdccchat(QStringLiteral("alice"), false);
-    if (before.endsWith(QLatin1String("chat")))
-        peer = f.takeOffer(QStringLiteral("alice"));
+    if (before.endsWith(QLatin1String("chat"))) peer = f.takeOffer(QStringLiteral("alice"));
     if (before == QLatin1String("closed chat")) {
         f.registry.closedccchat(QStringLiteral("alice"));
         QTRY_VERIFY(f.chats.listeningPorts().isEmpty());
@@ -228,8 +228,7 @@ void TestDccChat::portChoice() {
         f.clock += 345601;
         f.chats.expiredccpending();
     }
-    if (before == QLatin1String("held"))
-        QVERIFY(other.listen(QHostAddress::Any, quint16(first)));
+    if (before == QLatin1String("held")) QVERIFY(other.listen(QHostAddress::Any, quint16(first)));
 
     f.chats.requestdccchat(QStringLiteral("bob"), false);
     QCOMPARE(f.offeredPort(), first + offset);
@@ -241,10 +240,17 @@ void TestDccChat::offerLines_data() {
     QTest::addColumn<QString>("configured");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("field");
-    QTest::newRow("IPv4 local address") << "192.168.1.10" << "" << "192.168.1.10" << "3232235786";
-    QTest::newRow("IPv6 local address as text") << "2001:db8::5" << "" << "2001:db8::5"
+    QTest::newRow("IPv4 local address") << "192.168.1.10"
+                                        << ""
+                                        << "192.168.1.10"
+                                        << "3232235786";
+    QTest::newRow("IPv6 local address as text") << "2001:db8::5"
+                                                << ""
+                                                << "2001:db8::5"
                                                 << "2001:db8::5";
-    QTest::newRow("configured address wins") << "10.0.0.2" << "203.0.113.9" << "203.0.113.9"
+    QTest::newRow("configured address wins") << "10.0.0.2"
+                                             << "203.0.113.9"
+                                             << "203.0.113.9"
                                              << "3405803785";
 }
 
@@ -258,10 +264,10 @@ void TestDccChat::offerLines() {
     f.settings.dcc.offeraddress = configured;
     f.chats.requestdccchat(QStringLiteral("bob"), false);
     const QString port = QString::number(f.settings.dcc.portfirst);
-    QCOMPARE(f.link.sent, QStringList({QStringLiteral("NOTICE bob :DCC Chat (") + shown + u')',
-                                       QStringLiteral("PRIVMSG bob :") + Mark +
-                                           QStringLiteral("DCC CHAT chat ") + field + u' ' +
-                                           port + Mark}));
+    QCOMPARE(f.link.sent,
+             QStringList({QStringLiteral("NOTICE bob :DCC Chat (") + shown + u')',
+                          QStringLiteral("PRIVMSG bob :") + Mark +
+                              QStringLiteral("DCC CHAT chat ") + field + u' ' + port + Mark}));
     QCOMPARE(f.link.statuses, QStringList{QStringLiteral("Requesting DCC Chat with bob....")});
 
     // Nothing to oneself, nor to a nick with a DCC chat open.
@@ -318,8 +324,10 @@ void TestDccChat::framingOnOfferedChat() {
 void TestDccChat::acceptedChatBothWays_data() {
     QTest::addColumn<QString>("listenOn");
     QTest::addColumn<QString>("field");
-    QTest::newRow("IPv4 number") << "127.0.0.1" << "2130706433";
-    QTest::newRow("IPv6 text") << "::1" << "::1";
+    QTest::newRow("IPv4 number") << "127.0.0.1"
+                                 << "2130706433";
+    QTest::newRow("IPv6 text") << "::1"
+                               << "::1";
 }
 
 // They offer, we accept: the peer's lines show in style 2, one event a read.
@@ -389,12 +397,18 @@ void TestDccChat::inboundOfferHandling_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("prompt") << 2 << false << "2130706433" << "5000" << true;
-    QTest::newRow("ignore it") << 0 << false << "2130706433" << "5000" << false;
-    QTest::newRow("nick with an open DCC chat") << 2 << true << "2130706433" << "5000" << false;
-    QTest::newRow("address not a number") << 2 << false << "abc" << "5000" << false;
-    QTest::newRow("port not a number") << 2 << false << "2130706433" << "x" << false;
-    QTest::newRow("port 0") << 2 << false << "2130706433" << "0" << false;
+    QTest::newRow("prompt") << 2 << false << "2130706433"
+                            << "5000" << true;
+    QTest::newRow("ignore it") << 0 << false << "2130706433"
+                               << "5000" << false;
+    QTest::newRow("nick with an open DCC chat") << 2 << true << "2130706433"
+                                                << "5000" << false;
+    QTest::newRow("address not a number") << 2 << false << "abc"
+                                          << "5000" << false;
+    QTest::newRow("port not a number") << 2 << false << "2130706433"
+                                       << "x" << false;
+    QTest::newRow("port 0") << 2 << false << "2130706433"
+                            << "0" << false;
 }
 
 void TestDccChat::inboundOfferHandling() {
@@ -405,8 +419,7 @@ void TestDccChat::inboundOfferHandling() {
     QFETCH(bool, asked);
     ChatFixture f;
     f.settings.dcc.chatinboundaction = action;
-    if (chatOpen)
-        f.registry.opendccchat(QStringLiteral("Bob"), QString());
+    if (chatOpen) f.registry.opendccchat(QStringLiteral("Bob"), QString());
     f.offer(QStringLiteral("bob"), address, port);
     QCOMPARE(f.ui.dccChatQuestions, asked ? QStringList{"bob"} : QStringList());
     QCOMPARE(f.chats.chatpromptopen(), asked);
@@ -423,9 +436,8 @@ void TestDccChat::offersQueuedWhilePromptOpen() {
     QCOMPARE(f.ui.dccChatQuestions, QStringList{"alice"});
     QCOMPARE(f.ui.answerPending(), 3);
     QCOMPARE(f.ui.dccChatQuestions, QStringList({"alice", "bob", "carol"}));
-    QCOMPARE(f.link.redispatched,
-             QStringList({offerLine("bob", "2130706433", "5002"),
-                          offerLine("carol", "2130706433", "5003")}));
+    QCOMPARE(f.link.redispatched, QStringList({offerLine("bob", "2130706433", "5002"),
+                                               offerLine("carol", "2130706433", "5003")}));
     QVERIFY(!f.chats.chatpromptopen());
 }
 
@@ -435,8 +447,8 @@ void TestDccChat::promptAnswers_data() {
     QTest::addColumn<QStringList>("ignored");
     QTest::newRow("accept") << int(DccChatAnswer::Accept) << true << QStringList();
     QTest::newRow("reject") << int(DccChatAnswer::Reject) << false << QStringList();
-    QTest::newRow("ignore this user") << int(DccChatAnswer::IgnoreUser) << false
-                                      << QStringList{"bob user@host.example"};
+    QTest::newRow("ignore this user")
+        << int(DccChatAnswer::IgnoreUser) << false << QStringList{"bob user@host.example"};
 }
 
 void TestDccChat::promptAnswers() {
@@ -534,8 +546,7 @@ void TestDccChat::floodIsReadInBatches() {
     other.start();
     QString last;
     f.link.onEvent = [&](const RecordingLink::Event& event) {
-        if (event.name != QLatin1String("Inbound Message"))
-            return;
+        if (event.name != QLatin1String("Inbound Message")) return;
         longestRun = qMax(longestRun, ++sinceTick);
         last = event.args.value(1);
         ++events;

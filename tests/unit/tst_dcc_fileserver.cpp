@@ -116,6 +116,9 @@ private slots:
     void trigger_data();
     void trigger();
     void defaultRoot();
+
+private:
+    static void getRows();
 };
 
 void TestDccFileServer::paths_data() {
@@ -125,33 +128,31 @@ void TestDccFileServer::paths_data() {
     const QStringList rootListing{" [docs]", " [inner]", " [music]", " notes.txt - 3", "ROOT/"};
     QTest::newRow("DIR like dir") << QStringList{"DIR"} << rootListing << QStringList();
     QTest::newRow("dir") << QStringList{"dir"} << rootListing << QStringList();
-    QTest::newRow("dir with a trailing blank ignored") << QStringList{"dir "} << QStringList()
-                                                       << QStringList();
-    QTest::newRow("dir with a trailing CR ignored") << QStringList{"dir\r"} << QStringList()
-                                                    << QStringList();
+    QTest::newRow("dir with a trailing blank ignored")
+        << QStringList{"dir "} << QStringList() << QStringList();
+    QTest::newRow("dir with a trailing CR ignored")
+        << QStringList{"dir\r"} << QStringList() << QStringList();
     QTest::newRow("cd into a folder")
         << QStringList{"cd Music", "dir"}
         << QStringList{"ROOT/music/", " [..]", " [live]", " song.mp3 - 5", "ROOT/music/"}
         << QStringList();
     QTest::newRow("cd in other letter case, get keeps the real name")
-        << QStringList{"CD MUSIC", "get SONG.mp3"}
-        << QStringList{"ROOT/music/", "Sending song.mp3"}
+        << QStringList{"CD MUSIC", "get SONG.mp3"} << QStringList{"ROOT/music/", "Sending song.mp3"}
         << QStringList{"bob REAL/Music/Song.MP3"};
-    QTest::newRow("cd .. refused") << QStringList{"cd ..", "dir"}
-                                   << QStringList{"Can't find ..", " [docs]", " [inner]",
-                                                  " [music]", " notes.txt - 3", "ROOT/"}
-                                   << QStringList();
-    QTest::newRow("cd ..\\x refused") << QStringList{"cd ..\\Music"}
-                                      << QStringList{"Can't find ..\\music"} << QStringList();
-    QTest::newRow("cd ../x refused") << QStringList{"cd ../outside"}
-                                     << QStringList{"Can't find ../outside"} << QStringList();
+    QTest::newRow("cd .. refused")
+        << QStringList{"cd ..", "dir"} << QStringList{"Can't find ..", " [docs]",        " [inner]",
+                                                      " [music]",      " notes.txt - 3", "ROOT/"}
+        << QStringList();
+    QTest::newRow("cd ..\\x refused")
+        << QStringList{"cd ..\\Music"} << QStringList{"Can't find ..\\music"} << QStringList();
+    QTest::newRow("cd ../x refused")
+        << QStringList{"cd ../outside"} << QStringList{"Can't find ../outside"} << QStringList();
     QTest::newRow("cd . refused") << QStringList{"cd ."} << QStringList{"Can't find ."}
                                   << QStringList();
-    QTest::newRow("cd with no name") << QStringList{"cd "} << QStringList{"Can't find "}
-                                     << QStringList();
-    QTest::newRow("cd to an absolute path refused") << QStringList{"cd /etc"}
-                                                    << QStringList{"Can't find /etc"}
-                                                    << QStringList();
+    QTest::newRow("cd with no name")
+        << QStringList{"cd "} << QStringList{"Can't find "} << QStringList();
+    QTest::newRow("cd to an absolute path refused")
+        << QStringList{"cd /etc"} << QStringList{"Can't find /etc"} << QStringList();
     QTest::newRow("cd along a symlink out of the root refused")
         << QStringList{"cd escape", "get secret.txt"}
         << QStringList{"Can't find escape", "Can't find secret.txt"} << QStringList();
@@ -162,22 +163,26 @@ void TestDccFileServer::paths_data() {
         << QStringList{"cd music", "cd live", "cd..", "cd..", "cd.."}
         << QStringList{"ROOT/music/", "ROOT/music/live/", "ROOT/music/", "ROOT/", "ROOT/"}
         << QStringList();
-    QTest::newRow("get a file") << QStringList{"get notes.txt"}
-                                << QStringList{"Sending notes.txt"}
+    getRows();
+}
+
+// The rows about "get" (the columns are those of paths).
+void TestDccFileServer::getRows() {
+    QTest::newRow("get a file") << QStringList{"get notes.txt"} << QStringList{"Sending notes.txt"}
                                 << QStringList{"bob REAL/notes.txt"};
-    QTest::newRow("get a folder refused") << QStringList{"get music"}
-                                          << QStringList{"Can't find music"} << QStringList();
+    QTest::newRow("get a folder refused")
+        << QStringList{"get music"} << QStringList{"Can't find music"} << QStringList();
     QTest::newRow("get a symlink out of the root refused")
         << QStringList{"get leak.txt"} << QStringList{"Can't find leak.txt"} << QStringList();
-    QTest::newRow("get a path refused") << QStringList{"get music/song.mp3", "get ../outside/secret.txt"}
-                                        << QStringList{"Can't find music/song.mp3",
-                                                       "Can't find ../outside/secret.txt"}
-                                        << QStringList();
+    QTest::newRow("get a path refused")
+        << QStringList{"get music/song.mp3", "get ../outside/secret.txt"}
+        << QStringList{"Can't find music/song.mp3", "Can't find ../outside/secret.txt"}
+        << QStringList();
     QTest::newRow("get a file of a folder above refused")
         << QStringList{"cd music", "get notes.txt"}
         << QStringList{"ROOT/music/", "Can't find notes.txt"} << QStringList();
-    QTest::newRow("anything else ignored") << QStringList{"ls", "cd", " dir", "help"}
-                                           << QStringList() << QStringList();
+    QTest::newRow("anything else ignored")
+        << QStringList{"ls", "cd", " dir", "help"} << QStringList() << QStringList();
 }
 
 void TestDccFileServer::paths() {
@@ -264,8 +269,8 @@ void TestDccFileServer::greeting() {
     writeFile(f.home.filePath(QStringLiteral("fileserver/later.txt")), "not this one");
     f.server.fileServerStart(*f.chat);
     QVERIFY(f.wire.startsWith("one\ntwo\nthree\n" + f.shownRoot().toUtf8() + "\n [docs]\n"));
-    QCOMPARE(f.echoes.mid(0, 4), QStringList({"<me> one", "<me> two", "<me> three",
-                                              "<me> " + f.shownRoot()}));
+    QCOMPARE(f.echoes.mid(0, 4),
+             QStringList({"<me> one", "<me> two", "<me> three", "<me> " + f.shownRoot()}));
     QCOMPARE(f.echoes.last(), QStringLiteral("<me>  notes.txt - 3"));
     QCOMPARE(f.chat->fservdir, f.shownRoot());
 
@@ -305,15 +310,20 @@ void TestDccFileServer::trigger_data() {
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("the keyword") << true << "!FileServe" << "!FileServe" << true;
-    QTest::newRow("any letter case") << true << "!FileServe" << "!FILESERVE" << true;
-    QTest::newRow("keyword typed with blanks") << true << " !files " << "!files" << true;
-    QTest::newRow("server off") << false << "!FileServe" << "!FileServe" << false;
-    QTest::newRow("keyword inside a message") << true << "!FileServe" << "see !FileServe"
-                                              << false;
-    QTest::newRow("message with a blank after") << true << "!FileServe" << "!FileServe "
-                                                << false;
-    QTest::newRow("empty keyword") << true << "" << "" << false;
+    QTest::newRow("the keyword") << true << "!FileServe"
+                                 << "!FileServe" << true;
+    QTest::newRow("any letter case") << true << "!FileServe"
+                                     << "!FILESERVE" << true;
+    QTest::newRow("keyword typed with blanks") << true << " !files "
+                                               << "!files" << true;
+    QTest::newRow("server off") << false << "!FileServe"
+                                << "!FileServe" << false;
+    QTest::newRow("keyword inside a message") << true << "!FileServe"
+                                              << "see !FileServe" << false;
+    QTest::newRow("message with a blank after") << true << "!FileServe"
+                                                << "!FileServe " << false;
+    QTest::newRow("empty keyword") << true << ""
+                                   << "" << false;
 }
 
 void TestDccFileServer::trigger() {
@@ -333,8 +343,7 @@ void TestDccFileServer::trigger() {
 void TestDccFileServer::defaultRoot() {
     QTemporaryDir home;
     const QString publicFolder = QDir::homePath() + QStringLiteral("/Public");
-    if (QFileInfo::exists(publicFolder))
-        QSKIP("this HOME has a Public folder of its own");
+    if (QFileInfo::exists(publicFolder)) QSKIP("this HOME has a Public folder of its own");
     const QString share = home.filePath(QStringLiteral("share"));
     QCOMPARE(FileServer::defaultRoot(home.path()), share);
     QVERIFY(QFileInfo(share).isDir());
