@@ -85,7 +85,7 @@ struct DccChats::Private {
     FrontEnd& ui;
     ChatRegistry& chats;
     Settings& settings;
-    std::vector<PendingOffer> pending;
+    std::vector<PendingOffer> dccpendinglist;
     QStringList chatofferqueue;
     bool chatpromptopen = false;
     std::function<qint64()> now = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -140,7 +140,7 @@ qsizetype DccChats::peakReadBuffer() const {
 
 QList<int> DccChats::listeningPorts() const {
     QList<int> ports;
-    for (const PendingOffer& offer : d->pending)
+    for (const PendingOffer& offer : d->dccpendinglist)
         if (auto server = qobject_cast<tdccchatinsocket*>(offer.socket.data()))
             ports << server->port;
     for (qsizetype i = 0; i < d->chats.rowCount(); ++i)
@@ -175,7 +175,7 @@ void DccChats::requestdccchat(const QString& nick, bool fileserver) {
         d->link.setStatus(QStringLiteral("Unable to Connect to ") + nick);
         return;
     }
-    d->pending.push_back({Listening, d->now(), server});
+    d->dccpendinglist.push_back({Listening, d->now(), server});
     d->link.sendLine(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :DCC Chat (") + address +
                      u')');
     d->link.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + CtcpMark +
@@ -186,7 +186,7 @@ void DccChats::requestdccchat(const QString& nick, bool fileserver) {
 // Users of the file server: offers still waiting and chats still connected.
 int DccChats::Private::fileServerUsers() const {
     int users = 0;
-    for (const PendingOffer& offer : pending)
+    for (const PendingOffer& offer : dccpendinglist)
         if (auto server = qobject_cast<tdccchatinsocket*>(offer.socket.data()))
             users += server->fileserver ? 1 : 0;
     for (qsizetype i = 0; i < chats.rowCount(); ++i) {
@@ -257,7 +257,7 @@ void DccChats::acceptdccchat(const QString& nick, const QString& host, const QSt
     auto socket = new tdccchatoutsocket(this);
     socket->nick = nick;
     connect(socket, &QTcpSocket::connected, this, [this, socket] { d->outConnected(socket); });
-    d->pending.push_back({ConnectingOut, d->now(), socket});
+    d->dccpendinglist.push_back({ConnectingOut, d->now(), socket});
     socket->connectToHost(host, quint16(portnumber));
 }
 
@@ -311,16 +311,17 @@ void DccChats::clearOfferQueue() {
     d->chatofferqueue.clear();
 }
 
-// --- pending offers --------------------------------------------------------
+// --- offers that have not connected yet ------------------------------------
 
 void DccChats::Private::removePending(const QObject* socket) {
-    std::erase_if(pending, [socket](const PendingOffer& offer) { return offer.socket == socket; });
+    std::erase_if(dccpendinglist,
+                  [socket](const PendingOffer& offer) { return offer.socket == socket; });
 }
 
 void DccChats::expiredccpending() {
     const qint64 now = d->now();
     std::vector<PendingOffer> expired;
-    std::erase_if(d->pending, [&](const PendingOffer& offer) {
+    std::erase_if(d->dccpendinglist, [&](const PendingOffer& offer) {
         if (offer.socket && now - offer.startMs <= PendingLifeMs) return false;
         expired.push_back(offer);
         return true;
@@ -339,7 +340,7 @@ void DccChats::expiredccpending() {
 
 void DccChats::closePending() {
     std::vector<PendingOffer> dropped;
-    dropped.swap(d->pending);
+    dropped.swap(d->dccpendinglist);
     for (const PendingOffer& offer : dropped)
         delete offer.socket.data();
 }

@@ -148,6 +148,7 @@ private slots:
     void addressNumbers();
     void portChoice_data();
     void portChoice();
+    void listenFailure();
     void offerLines_data();
     void offerLines();
     void fileServerUsersAreLimited();
@@ -233,6 +234,19 @@ void TestDccChat::portChoice() {
     f.chats.requestdccchat(QStringLiteral("bob"), false);
     QCOMPARE(f.offeredPort(), first + offset);
     QVERIFY(f.chats.listeningPorts().contains(first + offset));
+}
+
+// Every port of the range taken by another program: no offer goes out.
+void TestDccChat::listenFailure() {
+    ChatFixture f;
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::Any, quint16(f.settings.dcc.portfirst)));
+    f.settings.dcc.portlast = f.settings.dcc.portfirst;
+    f.chats.requestdccchat(QStringLiteral("bob"), false);
+    QCOMPARE(f.link.statuses, QStringList({QStringLiteral("Requesting DCC Chat with bob...."),
+                                           QStringLiteral("Unable to Connect to bob")}));
+    QCOMPARE(f.link.sent, QStringList());
+    QCOMPARE(f.chats.listeningPorts(), QList<int>());
 }
 
 void TestDccChat::offerLines_data() {
