@@ -38,17 +38,14 @@ struct PendingOffer {
 };
 
 QString nickOf(const QObject* socket) {
-    if (auto out = qobject_cast<const tdccchatoutsocket*>(socket))
-        return out->nick;
-    if (auto in = qobject_cast<const tdccchatinsocket*>(socket))
-        return in->nick;
+    if (auto out = qobject_cast<const tdccchatoutsocket*>(socket)) return out->nick;
+    if (auto in = qobject_cast<const tdccchatinsocket*>(socket)) return in->nick;
     return {};
 }
 
 // "user@host" of a server line's prefix, empty when it has none.
 QString addressOfLine(const QString& line) {
-    if (!line.startsWith(u':'))
-        return {};
+    if (!line.startsWith(u':')) return {};
     const QString prefix = line.mid(1).section(u' ', 0, 0);
     const qsizetype bang = prefix.indexOf(u'!');
     return bang < 0 ? QString() : prefix.mid(bang + 1);
@@ -65,8 +62,8 @@ int portNumber(const QString& text) {
 // What one chat connection has received and not yet handled.
 class DccChatReader : public QObject {
 public:
-    DccChatReader(QTcpSocket* socket, bool offered) : QObject(socket), socket(socket),
-        offered(offered) {
+    DccChatReader(QTcpSocket* socket, bool offered)
+        : QObject(socket), socket(socket), offered(offered) {
         timer.setSingleShot(true);
         timer.setInterval(0);
     }
@@ -88,7 +85,7 @@ struct DccChats::Private {
     FrontEnd& ui;
     ChatRegistry& chats;
     Settings& settings;
-    std::vector<PendingOffer> pending;
+    std::vector<PendingOffer> dccpendinglist;
     QStringList chatofferqueue;
     bool chatpromptopen = false;
     std::function<qint64()> now = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -125,15 +122,25 @@ DccChats::DccChats(DccLink& link, FrontEnd& ui, ChatRegistry& chats, Settings& s
 // the members are gone.
 DccChats::~DccChats() = default;
 
-bool DccChats::chatpromptopen() const { return d->chatpromptopen; }
-void DccChats::setClock(std::function<qint64()> now) { d->now = std::move(now); }
-void DccChats::setReadBatchMs(int ms) { d->batchMs = qMax(0, ms); }
-int DccChats::readBatches() const { return d->batches; }
-qsizetype DccChats::peakReadBuffer() const { return d->peakBuffer; }
+bool DccChats::chatpromptopen() const {
+    return d->chatpromptopen;
+}
+void DccChats::setClock(std::function<qint64()> now) {
+    d->now = std::move(now);
+}
+void DccChats::setReadBatchMs(int ms) {
+    d->batchMs = qMax(0, ms);
+}
+int DccChats::readBatches() const {
+    return d->batches;
+}
+qsizetype DccChats::peakReadBuffer() const {
+    return d->peakBuffer;
+}
 
 QList<int> DccChats::listeningPorts() const {
     QList<int> ports;
-    for (const PendingOffer& offer : d->pending)
+    for (const PendingOffer& offer : d->dccpendinglist)
         if (auto server = qobject_cast<tdccchatinsocket*>(offer.socket.data()))
             ports << server->port;
     for (qsizetype i = 0; i < d->chats.rowCount(); ++i)
@@ -143,12 +150,10 @@ QList<int> DccChats::listeningPorts() const {
 }
 
 Tpickeritem* DccChats::Private::chatOf(const QObject* socket) const {
-    if (!socket)
-        return nullptr;
+    if (!socket) return nullptr;
     for (qsizetype i = 0; i < chats.rowCount(); ++i) {
         Tpickeritem* chat = chats.row(i);
-        if (chat->chattype == 2 && (chat->dccout == socket || chat->dccconn == socket))
-            return chat;
+        if (chat->chattype == 2 && (chat->dccout == socket || chat->dccconn == socket)) return chat;
     }
     return nullptr;
 }
@@ -156,15 +161,12 @@ Tpickeritem* DccChats::Private::chatOf(const QObject* socket) const {
 // --- offering --------------------------------------------------------------
 
 void DccChats::requestdccchat(const QString& nick, bool fileserver) {
-    if (nick.isEmpty() || asciiEqualsIgnoreCase(nick, d->link.defaultNick()))
-        return;
+    if (nick.isEmpty() || asciiEqualsIgnoreCase(nick, d->link.defaultNick())) return;
     const QString configured = d->settings.dcc.offeraddress.trimmed();
     const QString address = configured.isEmpty() ? d->link.localAddress() : configured;
     const QString n = offerAddressField(address);
-    if (d->chats.findchat(2, nick))
-        return;
-    if (fileserver && d->fileServerUsers() >= d->settings.fileServer.maxUsers)
-        fileserver = false;
+    if (d->chats.findchat(2, nick)) return;
+    if (fileserver && d->fileServerUsers() >= d->settings.fileServer.maxUsers) fileserver = false;
     if (!fileserver)
         d->link.setStatus(QStringLiteral("Requesting DCC Chat with ") + nick +
                           QStringLiteral("...."));
@@ -173,7 +175,7 @@ void DccChats::requestdccchat(const QString& nick, bool fileserver) {
         d->link.setStatus(QStringLiteral("Unable to Connect to ") + nick);
         return;
     }
-    d->pending.push_back({Listening, d->now(), server});
+    d->dccpendinglist.push_back({Listening, d->now(), server});
     d->link.sendLine(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :DCC Chat (") + address +
                      u')');
     d->link.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + CtcpMark +
@@ -184,7 +186,7 @@ void DccChats::requestdccchat(const QString& nick, bool fileserver) {
 // Users of the file server: offers still waiting and chats still connected.
 int DccChats::Private::fileServerUsers() const {
     int users = 0;
-    for (const PendingOffer& offer : pending)
+    for (const PendingOffer& offer : dccpendinglist)
         if (auto server = qobject_cast<tdccchatinsocket*>(offer.socket.data()))
             users += server->fileserver ? 1 : 0;
     for (qsizetype i = 0; i < chats.rowCount(); ++i) {
@@ -199,11 +201,9 @@ int DccChats::Private::fileServerUsers() const {
 }
 
 int DccChats::Private::choosePort(const QList<int>& tried) const {
-    if (tried.isEmpty() && q.m_choosePort)
-        return q.m_choosePort();
+    if (tried.isEmpty() && q.m_choosePort) return q.m_choosePort();
     const int first = tried.isEmpty() ? settings.dcc.portfirst : tried.last() + 1;
-    if (first > settings.dcc.portlast || first > 65535)
-        return 0;
+    if (first > settings.dcc.portlast || first > 65535) return 0;
     return choosedccport(q.listeningPorts() + tried, first, settings.dcc.portlast);
 }
 
@@ -215,16 +215,14 @@ tdccchatinsocket* DccChats::Private::listen(const QString& nick, bool fileserver
     QList<int> tried;
     for (int attempt = 0; attempt <= ListenRetries; ++attempt) {
         const int port = choosePort(tried);
-        if (port <= 0)
-            break;
+        if (port <= 0) break;
         if (server->listen(QHostAddress::Any, quint16(port))) {
             server->port = port;
             QObject::connect(server, &QTcpServer::newConnection, &q,
                              [this, server] { clientConnected(server); });
             return server;
         }
-        if (server->serverError() != QAbstractSocket::AddressInUseError)
-            break;
+        if (server->serverError() != QAbstractSocket::AddressInUseError) break;
         tried << port;
     }
     delete server;
@@ -247,8 +245,7 @@ void DccChats::Private::clientConnected(tdccchatinsocket* server) {
         chat->dccserver = server;
         chat->dccconn = conn;
         attachReader(conn, true);
-        if (server->fileserver && q.m_fileServer)
-            q.m_fileServer->fileServerStart(*chat);
+        if (server->fileserver && q.m_fileServer) q.m_fileServer->fileServerStart(*chat);
     }
 }
 
@@ -256,12 +253,11 @@ void DccChats::Private::clientConnected(tdccchatinsocket* server) {
 
 void DccChats::acceptdccchat(const QString& nick, const QString& host, const QString& port) {
     const int portnumber = portNumber(port);
-    if (asciiEqualsIgnoreCase(nick, d->link.defaultNick()) || host.isEmpty() || !portnumber)
-        return;
+    if (asciiEqualsIgnoreCase(nick, d->link.defaultNick()) || host.isEmpty() || !portnumber) return;
     auto socket = new tdccchatoutsocket(this);
     socket->nick = nick;
     connect(socket, &QTcpSocket::connected, this, [this, socket] { d->outConnected(socket); });
-    d->pending.push_back({ConnectingOut, d->now(), socket});
+    d->dccpendinglist.push_back({ConnectingOut, d->now(), socket});
     socket->connectToHost(host, quint16(portnumber));
 }
 
@@ -277,28 +273,25 @@ void DccChats::Private::outConnected(tdccchatoutsocket* socket) {
 void DccChats::handlechatoffer(const QString& line, const QString& nick,
                                const QString& addressnumber, const QString& port) {
     const int action = d->settings.dcc.chatinboundaction;
-    if (action == 0 || nick.isEmpty())
-        return;
+    if (action == 0 || nick.isEmpty()) return;
     if (d->chatpromptopen && action == 2) {
         d->chatofferqueue << line;
         return;
     }
     const QString host = hostFromOfferAddress(addressnumber);
-    if (host.isEmpty() || !portNumber(port) || d->chats.findchat(2, nick))
-        return;
+    if (host.isEmpty() || !portNumber(port) || d->chats.findchat(2, nick)) return;
     if (action != 2)
         acceptdccchat(nick, host, port);
     else
         d->askAboutOffer(line, nick, host, port);
 }
 
-void DccChats::Private::askAboutOffer(const QString& line, const QString& nick,
-                                      const QString& host, const QString& port) {
+void DccChats::Private::askAboutOffer(const QString& line, const QString& nick, const QString& host,
+                                      const QString& port) {
     chatpromptopen = true;
     QPointer<DccChats> alive(&q);
     ui.askDccChat(nick, [this, alive, line, nick, host, port](DccChatAnswer answer) {
-        if (alive)
-            answered(answer, line, nick, host, port);
+        if (alive) answered(answer, line, nick, host, port);
     });
 }
 
@@ -314,26 +307,27 @@ void DccChats::Private::answered(DccChatAnswer answer, const QString& line, cons
         link.redispatch(chatofferqueue.takeFirst());
 }
 
-void DccChats::clearOfferQueue() { d->chatofferqueue.clear(); }
+void DccChats::clearOfferQueue() {
+    d->chatofferqueue.clear();
+}
 
-// --- pending offers --------------------------------------------------------
+// --- offers that have not connected yet ------------------------------------
 
 void DccChats::Private::removePending(const QObject* socket) {
-    std::erase_if(pending, [socket](const PendingOffer& offer) { return offer.socket == socket; });
+    std::erase_if(dccpendinglist,
+                  [socket](const PendingOffer& offer) { return offer.socket == socket; });
 }
 
 void DccChats::expiredccpending() {
     const qint64 now = d->now();
     std::vector<PendingOffer> expired;
-    std::erase_if(d->pending, [&](const PendingOffer& offer) {
-        if (offer.socket && now - offer.startMs <= PendingLifeMs)
-            return false;
+    std::erase_if(d->dccpendinglist, [&](const PendingOffer& offer) {
+        if (offer.socket && now - offer.startMs <= PendingLifeMs) return false;
         expired.push_back(offer);
         return true;
     });
     for (const PendingOffer& offer : expired) {
-        if (!offer.socket)
-            continue;
+        if (!offer.socket) continue;
         const QString nick = nickOf(offer.socket);
         if (offer.kind == ConnectingOut)
             d->link.setStatus(nick + QStringLiteral(" Requested a DCC Chat but can't be found."));
@@ -346,7 +340,7 @@ void DccChats::expiredccpending() {
 
 void DccChats::closePending() {
     std::vector<PendingOffer> dropped;
-    dropped.swap(d->pending);
+    dropped.swap(d->dccpendinglist);
     for (const PendingOffer& offer : dropped)
         delete offer.socket.data();
 }
@@ -354,10 +348,9 @@ void DccChats::closePending() {
 // --- the connection --------------------------------------------------------
 
 bool DccChats::sendToChat(Tpickeritem& chat, const QByteArray& bytes) {
-    auto socket = qobject_cast<QTcpSocket*>(chat.dccconn ? chat.dccconn.data()
-                                                         : chat.dccout.data());
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
-        return false;
+    auto socket =
+        qobject_cast<QTcpSocket*>(chat.dccconn ? chat.dccconn.data() : chat.dccout.data());
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return false;
     socket->write(bytes);
     return true;
 }
@@ -366,56 +359,48 @@ void DccChats::Private::attachReader(QTcpSocket* socket, bool offered) {
     socket->setReadBufferSize(ReadBufferBytes);
     QPointer<DccChatReader> reader = new DccChatReader(socket, offered);
     const auto run = [this, reader] {
-        if (reader)
-            runBatch(reader);
+        if (reader) runBatch(reader);
     };
     QObject::connect(socket, &QTcpSocket::readyRead, &q, [reader, run] {
         // A batch waiting on its timer reads the socket itself.
-        if (reader && !reader->timer.isActive())
-            run();
+        if (reader && !reader->timer.isActive()) run();
     });
     QObject::connect(&reader->timer, &QTimer::timeout, &q, run);
     // Later, not now: the socket may be on its way out.
     QObject::connect(socket, &QTcpSocket::disconnected, &q, [reader] {
-        if (!reader)
-            return;
+        if (!reader) return;
         reader->closed = true;
         reader->timer.start();
     });
     // Bytes may have come with the connection itself.
-    if (socket->bytesAvailable() > 0)
-        reader->timer.start();
+    if (socket->bytesAvailable() > 0) reader->timer.start();
 }
 
 // Lines for about batchMs, then the rest continues from a zero-time timer.
 // Before going idle, whatever the socket still holds is read.
 void DccChats::Private::runBatch(DccChatReader* reader) {
-    if (reader->running || reader->terminated)
-        return;
+    if (reader->running || reader->terminated) return;
     reader->running = true;
     ++batches;
     QElapsedTimer batch;
     batch.start();
     for (;;) {
         const LinesLeft left = handleLines(reader, batch);
-        if (left == LinesLeft::ChatGone)
-            return;
+        if (left == LinesLeft::ChatGone) return;
         if (left == LinesLeft::OutOfTime) {
             reader->running = false;
             reader->timer.start();
             return;
         }
         const QByteArray more = reader->socket->readAll();
-        if (more.isEmpty())
-            break;
+        if (more.isEmpty()) break;
         if (reader->readPos > 0) {
             reader->buffer.remove(0, reader->readPos);
             reader->readPos = 0;
         }
         reader->buffer.append(more);
         peakBuffer = qMax(peakBuffer, reader->buffer.size());
-        if (!reader->offered && !inboundEvent(reader, more))
-            return;
+        if (!reader->offered && !inboundEvent(reader, more)) return;
     }
     finishReading(reader);
 }
@@ -426,8 +411,7 @@ bool DccChats::Private::inboundEvent(DccChatReader* reader, const QByteArray& by
     if (chat)
         link.fireChatEvent(chat, QStringLiteral("Inbound Message"),
                            {chat->nick, decodeWireLine(bytes)});
-    if (chatOf(reader->socket))
-        return true;
+    if (chatOf(reader->socket)) return true;
     stopReading(reader);
     return false;
 }
@@ -447,8 +431,7 @@ DccChats::Private::LinesLeft DccChats::Private::handleLines(DccChatReader* reade
         const qsizetype lf = reader->buffer.indexOf('\n', reader->readPos);
         qsizetype end = lf;
         if (lf < 0) {
-            if (reader->buffer.size() - reader->readPos <= MaxLineBytes)
-                return LinesLeft::None;
+            if (reader->buffer.size() - reader->readPos <= MaxLineBytes) return LinesLeft::None;
             end = reader->readPos + MaxLineBytes;
         }
         const QByteArray line = reader->buffer.mid(reader->readPos, end - reader->readPos);
@@ -459,8 +442,7 @@ DccChats::Private::LinesLeft DccChats::Private::handleLines(DccChatReader* reade
         }
         if (++sinceCheck == LinesPerClockCheck) {
             sinceCheck = 0;
-            if (batch.elapsed() >= batchMs)
-                return LinesLeft::OutOfTime;
+            if (batch.elapsed() >= batchMs) return LinesLeft::OutOfTime;
         }
     }
 }
@@ -468,19 +450,16 @@ DccChats::Private::LinesLeft DccChats::Private::handleLines(DccChatReader* reade
 // False when the chat is gone; the reader is then left alone.
 bool DccChats::Private::handleLine(DccChatReader* reader, const QByteArray& bytes) {
     Tpickeritem* chat = chatOf(reader->socket);
-    if (!chat)
-        return false;
+    if (!chat) return false;
     const QString line = decodeWireLine(bytes);
     const QString nick = chat->nick;
     chats.writeChatLine(chat, link.formatDccChatLine(nick, line), reader->offered ? 1 : 2);
-    if (!reader->offered)
-        return chatOf(reader->socket) != nullptr;
+    if (!reader->offered) return chatOf(reader->socket) != nullptr;
     auto server = qobject_cast<tdccchatinsocket*>(chat->dccserver.data());
     if (server && server->fileserver && q.m_fileServer) {
         q.m_fileServer->fileServerCommand(line, *chat);
         chat = chatOf(reader->socket);
-        if (!chat)
-            return false;
+        if (!chat) return false;
     }
     link.fireChatEvent(chat, QStringLiteral("Inbound Message"), {nick, line});
     return chatOf(reader->socket) != nullptr;
@@ -497,14 +476,16 @@ void DccChats::Private::finishReading(DccChatReader* reader) {
         return;
     }
     reader->running = false;
-    if (!reader->closed)
-        return;
+    if (!reader->closed) return;
     reader->terminated = true;
     Tpickeritem* chat = chatOf(reader->socket);
-    if (!chat)
-        return;
+    if (!chat) return;
     chats.writeChatLine(chat, QStringLiteral("DCC Chat has been Terminated."), 0);
     link.fireChatEvent(chat, QStringLiteral("DCC Chat has been terminated"), {chat->nick});
 }
 
 } // namespace zephlin
+
+// Built here, so this library links without the parts that arrive later.
+#include "moc_dccchats.cpp"
+#include "moc_dccchatsockets.cpp"

@@ -23,17 +23,15 @@ struct Root {
     QString shown;
     bool valid() const { return !canonical.isEmpty(); }
     bool holds(const QString& canonicalPath) const {
-        if (canonicalPath.isEmpty())
-            return false;
-        if (canonical == QLatin1String("/"))
-            return canonicalPath.startsWith(u'/');
+        if (canonicalPath.isEmpty()) return false;
+        if (canonical == QLatin1String("/")) return canonicalPath.startsWith(u'/');
         return canonicalPath == canonical || canonicalPath.startsWith(canonical + u'/');
     }
 };
 
 // One entry of a folder listing that stays inside the root.
 struct Entry {
-    QString name;      // as on disk
+    QString name; // as on disk
     bool folder = false;
     qint64 size = 0;
     QString canonical; // what it resolves to
@@ -105,7 +103,8 @@ void FileServer::setActions(Send send, Echo echo, Offer offer, SendFile sendFile
 }
 
 QString FileServer::defaultRoot(const QString& programFolder) {
-    const QString publicShare = QStandardPaths::writableLocation(QStandardPaths::PublicShareLocation);
+    const QString publicShare =
+        QStandardPaths::writableLocation(QStandardPaths::PublicShareLocation);
     if (!publicShare.isEmpty() && QFileInfo(publicShare).isDir())
         return QDir::cleanPath(publicShare);
     const QString share = QDir(programFolder).filePath(QStringLiteral("share"));
@@ -120,8 +119,7 @@ void FileServer::fileServerTrigger(const QString& nick, const QString& text) {
 }
 
 void FileServer::fileServerStart(Tpickeritem& chat) {
-    if (!d->sendGreeting(chat))
-        return;
+    if (!d->sendGreeting(chat)) return;
     const Root root = d->root();
     if (!root.valid()) {
         d->link.setStatus(QStringLiteral("Can't start FileServer - Invalid Root Folder."));
@@ -156,34 +154,26 @@ bool FileServer::Private::sendGreeting(Tpickeritem& chat) {
     const QDir folder(QDir(programFolder).filePath(QStringLiteral("fileserver")));
     const QStringList files =
         folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    if (files.isEmpty())
-        return false;
+    if (files.isEmpty()) return false;
     // Only a name: the greeting comes from that folder and no other.
     QString name = QFileInfo(settings.fileServer.greeting).fileName();
-    if (name.isEmpty())
-        name = files.first();
+    if (name.isEmpty()) name = files.first();
     QFile file(folder.filePath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) return false;
     QByteArray text = file.read(MaxGreetingBytes);
     text.replace('\r', QByteArray());
     // A file's own last line end is not an extra empty line.
-    if (text.endsWith('\n'))
-        text.chop(1);
-    if (send)
-        send(chat, text + '\n');
+    if (text.endsWith('\n')) text.chop(1);
+    if (send) send(chat, text + '\n');
     const QString own = QStringLiteral("<") + link.defaultNick() + QStringLiteral("> ");
     for (const QByteArray& piece : text.split('\n'))
-        if (echo)
-            echo(chat, own + decodeWireLine(piece));
+        if (echo) echo(chat, own + decodeWireLine(piece));
     return true;
 }
 
 void FileServer::Private::fsReply(Tpickeritem& chat, const QString& text) {
-    if (send)
-        send(chat, text.toUtf8() + '\n');
-    if (echo)
-        echo(chat, QStringLiteral("<") + link.defaultNick() + QStringLiteral("> ") + text);
+    if (send) send(chat, text.toUtf8() + '\n');
+    if (echo) echo(chat, QStringLiteral("<") + link.defaultNick() + QStringLiteral("> ") + text);
 }
 
 // --- folders ---------------------------------------------------------------
@@ -191,29 +181,23 @@ void FileServer::Private::fsReply(Tpickeritem& chat, const QString& text) {
 Root FileServer::Private::root() const {
     Root root;
     const QString text = settings.fileServer.root.trimmed();
-    if (text.isEmpty())
-        return root;
+    if (text.isEmpty()) return root;
     const QFileInfo info(text);
-    if (!info.isDir())
-        return root;
+    if (!info.isDir()) return root;
     root.canonical = info.canonicalFilePath();
     root.shown = QDir::cleanPath(info.absoluteFilePath()).toLower();
-    if (!root.shown.endsWith(u'/'))
-        root.shown += u'/';
+    if (!root.shown.endsWith(u'/')) root.shown += u'/';
     return root;
 }
 
 // The chat's folder, resolved; a folder that has gone or now leads out of
 // the root sends the chat back to the root.
 QString FileServer::Private::currentFolder(const Root& root, Tpickeritem& chat) const {
-    if (chat.fservdir.isEmpty())
-        moveTo(root, chat, QString());
-    if (chat.fservpath.isEmpty())
-        return root.canonical;
+    if (chat.fservdir.isEmpty()) moveTo(root, chat, QString());
+    if (chat.fservpath.isEmpty()) return root.canonical;
     const QFileInfo info(root.canonical + u'/' + chat.fservpath);
     const QString canonical = info.canonicalFilePath();
-    if (info.isDir() && root.holds(canonical))
-        return canonical;
+    if (info.isDir() && root.holds(canonical)) return canonical;
     moveTo(root, chat, QString());
     return root.canonical;
 }
@@ -225,8 +209,7 @@ QList<Entry> FileServer::Private::entries(const Root& root, const QString& folde
                                    QDir::Name | QDir::IgnoreCase | QDir::DirsFirst);
     for (const QFileInfo& info : infos) {
         Entry entry{info.fileName(), false, 0, info.canonicalFilePath()};
-        if (!root.holds(entry.canonical))
-            continue;
+        if (!root.holds(entry.canonical)) continue;
         const QFileInfo target(entry.canonical);
         if (target.isDir())
             entry.folder = true;
@@ -245,20 +228,16 @@ const Entry* FileServer::Private::find(const QList<Entry>& list, const QString& 
                                        bool folder) const {
     const Entry* loose = nullptr;
     for (const Entry& entry : list) {
-        if (entry.folder != folder)
-            continue;
-        if (entry.name == name)
-            return &entry;
-        if (!loose && entry.name.compare(name, Qt::CaseInsensitive) == 0)
-            loose = &entry;
+        if (entry.folder != folder) continue;
+        if (entry.name == name) return &entry;
+        if (!loose && entry.name.compare(name, Qt::CaseInsensitive) == 0) loose = &entry;
     }
     return loose;
 }
 
 void FileServer::Private::list(const Root& root, Tpickeritem& chat) {
     const QString folder = currentFolder(root, chat);
-    if (!chat.fservpath.isEmpty())
-        fsReply(chat, QStringLiteral(" [..]"));
+    if (!chat.fservpath.isEmpty()) fsReply(chat, QStringLiteral(" [..]"));
     for (const Entry& entry : entries(root, folder)) {
         if (entry.folder)
             fsReply(chat, QStringLiteral(" [") + entry.name.toLower() + u']');
@@ -272,8 +251,7 @@ void FileServer::Private::list(const Root& root, Tpickeritem& chat) {
 
 void FileServer::Private::dir(const QString&, Tpickeritem& chat) {
     const Root root = this->root();
-    if (!root.valid())
-        return;
+    if (!root.valid()) return;
     list(root, chat);
     fsReply(chat, chat.fservdir);
 }
@@ -286,8 +264,7 @@ void FileServer::Private::get(const QString& line, Tpickeritem& chat) {
         return;
     }
     const Root root = this->root();
-    if (!root.valid())
-        return;
+    if (!root.valid()) return;
     const QList<Entry> list = entries(root, currentFolder(root, chat));
     const Entry* entry = find(list, typed, false);
     if (!entry) {
@@ -296,8 +273,7 @@ void FileServer::Private::get(const QString& line, Tpickeritem& chat) {
     }
     fsReply(chat, QStringLiteral("Sending ") + name);
     const QFileInfo file(entry->canonical);
-    if (sendFile)
-        sendFile(chat.nick, file.fileName(), file.path() + u'/');
+    if (sendFile) sendFile(chat.nick, file.fileName(), file.path() + u'/');
     ++chat.fservgets;
 }
 
@@ -305,27 +281,25 @@ void FileServer::Private::cd(const QString& line, Tpickeritem& chat) {
     const QString typed = line.mid(2).trimmed();
     const QString name = typed.toLower();
     const Root root = this->root();
-    if (!root.valid())
-        return;
+    if (!root.valid()) return;
     const QString folder = currentFolder(root, chat);
     const bool plain = !name.isEmpty() && name != QLatin1String(".") &&
-                       name != QLatin1String("..") && !name.contains(u'\\') &&
-                       !name.contains(u'/');
+                       name != QLatin1String("..") && !name.contains(u'\\') && !name.contains(u'/');
     const QList<Entry> list = plain ? entries(root, folder) : QList<Entry>();
     const Entry* entry = plain ? find(list, typed, true) : nullptr;
     if (!entry) {
         fsReply(chat, QStringLiteral("Can't find ") + name);
         return;
     }
-    moveTo(root, chat, chat.fservpath.isEmpty() ? entry->name : chat.fservpath + u'/' + entry->name);
+    moveTo(root, chat,
+           chat.fservpath.isEmpty() ? entry->name : chat.fservpath + u'/' + entry->name);
     fsReply(chat, chat.fservdir);
 }
 
 // At the root, whichever way it was typed, "cd.." stays there.
 void FileServer::Private::cdUp(const QString&, Tpickeritem& chat) {
     const Root root = this->root();
-    if (!root.valid())
-        return;
+    if (!root.valid()) return;
     currentFolder(root, chat);
     const qsizetype slash = chat.fservpath.lastIndexOf(u'/');
     if (!chat.fservpath.isEmpty())
