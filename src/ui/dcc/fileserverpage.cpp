@@ -136,11 +136,10 @@ void FileServerPage::listGreetings() {
     const QString greeting = m_settings.fileServer.greeting;
     const QSignalBlocker quiet(m_greet);
     m_greet->clear();
-    if (!m_programFolder.isEmpty()) {
-        const QDir folder(m_programFolder + QStringLiteral("fileserver"));
-        for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
-            if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) m_greet->addItem(name);
-    }
+    if (m_programFolder.isEmpty()) return;
+    const QDir folder(m_programFolder + QStringLiteral("fileserver"));
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+        if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) m_greet->addItem(name);
     const QList<QListWidgetItem*> chosen = m_greet->findItems(greeting, Qt::MatchExactly);
     if (!chosen.isEmpty()) m_greet->setCurrentItem(chosen.first());
     // A greeting whose file went is no longer chosen.

@@ -33,8 +33,8 @@ FilesPage::FilesPage(Settings& settings, QWidget* parent) : QWidget(parent), m_s
     layout->addWidget(m_tabs);
 }
 
-void FilesPage::attach(TransferTable& sending, TransferTable& receiving, TransferActions* actions,
-                       FrontEnd* frontEnd) {
+void FilesPage::attach(QAbstractItemModel& sending, QAbstractItemModel& receiving,
+                       TransferActions* actions, FrontEnd* frontEnd) {
     m_outbound->setModel(&sending);
     m_inbound->setModel(&receiving);
     m_actions = actions;
@@ -181,7 +181,8 @@ void FilesPage::showFilters(bool shown) {
 }
 
 SendFilesDialog* FilesPage::openSendDialog() {
-    if (!m_sendDialog) {
+    // A dialog that closed is on its way out.
+    if (!m_sendDialog || !m_sendDialog->isVisible()) {
         m_sendDialog = new SendFilesDialog(
             m_settings.dcc,
             [this](const QString& nick, const QStringList& files, const QString& folder) {
