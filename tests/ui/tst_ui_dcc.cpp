@@ -27,8 +27,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -99,8 +99,8 @@ struct RecordedTransferActions : TransferActions {
         calls << QStringLiteral("removeDead ") + pageName(page);
     }
     QString openablePath(const QList<int>& rows) const override {
-        const_cast<RecordedTransferActions*>(this)->calls << QStringLiteral("openablePath ") +
-                                                                 rowText(rows);
+        const_cast<RecordedTransferActions*>(this)->calls
+            << QStringLiteral("openablePath ") + rowText(rows);
         return openable;
     }
     void sendFiles(const QString& nick, const QStringList& files, const QString& folder) override {
@@ -136,8 +136,7 @@ struct Files {
         view->clearSelection();
         for (int row : rows)
             view->selectionModel()->select(view->model()->index(row, 0),
-                                           QItemSelectionModel::Select |
-                                               QItemSelectionModel::Rows);
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 };
 
@@ -283,8 +282,8 @@ void TestUiDcc::fileServerControlsEditTheSettings() {
     QCOMPARE(child<QLineEdit>(&page, "Edit23")->text(), QStringLiteral("!FileServe"));
     bool noteShown = false;
     for (QLabel* label : page.findChildren<QLabel*>())
-        noteShown = noteShown || label->text() ==
-                                     QStringLiteral("Users will be allowed to access this Folder "
+        noteShown = noteShown ||
+                    label->text() == QStringLiteral("Users will be allowed to access this Folder "
                                                     "and its subfolders.  No folders above this "
                                                     "Root Folder can be accessed by users.");
     QVERIFY(noteShown);
@@ -351,16 +350,16 @@ void TestUiDcc::toolButtonsCallTheActions_data() {
     QTest::addColumn<QStringList>("calls");
     const int s = TransferTable::Sending;
     const int r = TransferTable::Receiving;
-    QTest::newRow("remove sending") << "ToolButton28" << s << QList<int>{2, 0}
-                                    << QStringList{"removeSelected Sending 0,2"};
-    QTest::newRow("remove receiving") << "ToolButton45" << r << QList<int>{3}
-                                      << QStringList{"removeSelected Receiving 3"};
-    QTest::newRow("remove with nothing selected") << "ToolButton28" << s << QList<int>{}
-                                                  << QStringList{};
+    QTest::newRow("remove sending")
+        << "ToolButton28" << s << QList<int>{2, 0} << QStringList{"removeSelected Sending 0,2"};
+    QTest::newRow("remove receiving")
+        << "ToolButton45" << r << QList<int>{3} << QStringList{"removeSelected Receiving 3"};
+    QTest::newRow("remove with nothing selected")
+        << "ToolButton28" << s << QList<int>{} << QStringList{};
     QTest::newRow("dead sending") << "ToolButton11" << s << QList<int>{1}
                                   << QStringList{"removeDead Sending"};
-    QTest::newRow("dead receiving") << "ToolButton47" << r << QList<int>{}
-                                    << QStringList{"removeDead Receiving"};
+    QTest::newRow("dead receiving")
+        << "ToolButton47" << r << QList<int>{} << QStringList{"removeDead Receiving"};
 }
 
 void TestUiDcc::toolButtonsCallTheActions() {
@@ -426,8 +425,7 @@ void TestUiDcc::filterPanelToggles() {
     list->moveCursor(QTextCursor::End);
     QTest::keyClick(list->viewport(), Qt::Key_Return);
     QTest::keyClicks(list->viewport(), QStringLiteral("*.wav /home/me/sound"));
-    QCOMPARE(files.settings.dcc.filters,
-             (QStringList{"*.mid /music", "*.wav /home/me/sound"}));
+    QCOMPARE(files.settings.dcc.filters, (QStringList{"*.mid /music", "*.wav /home/me/sound"}));
     list->clear();
     QCOMPARE(files.settings.dcc.filters, QStringList{});
     toggle->click();
@@ -574,8 +572,9 @@ void TestUiDcc::fileOfferTexts() {
     auto* note = dialog.findChild<QLabel*>(QStringLiteral("themenote"));
     QCOMPARE(note != nullptr, theme);
     if (note)
-        QCOMPARE(note->text(),
-                 QStringLiteral("This is a Theme file and should be placed in the 'Themes' folder."));
+        QCOMPARE(
+            note->text(),
+            QStringLiteral("This is a Theme file and should be placed in the 'Themes' folder."));
     QStringList captions;
     for (const char* name : {"acceptbutton", "resumebutton", "rejectbutton", "ignorebutton"})
         captions << child<QPushButton>(&dialog, name)->text();
