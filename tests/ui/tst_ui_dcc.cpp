@@ -80,7 +80,7 @@ struct OfferedChats : DccActions {
 
 // Records each call as text: "removeSelected Sending 0,2".
 struct RecordedTransferActions : TransferActions {
-    QStringList calls;
+    mutable QStringList calls;
     QString openable;
     static QString pageName(TransferTable::Direction page) {
         return page == TransferTable::Sending ? QStringLiteral("Sending")
@@ -99,8 +99,7 @@ struct RecordedTransferActions : TransferActions {
         calls << QStringLiteral("removeDead ") + pageName(page);
     }
     QString openablePath(const QList<int>& rows) const override {
-        const_cast<RecordedTransferActions*>(this)->calls
-            << QStringLiteral("openablePath ") + rowText(rows);
+        calls << QStringLiteral("openablePath ") + rowText(rows);
         return openable;
     }
     void sendFiles(const QString& nick, const QStringList& files, const QString& folder) override {
@@ -378,32 +377,40 @@ void TestUiDcc::toolButtonsCallTheActions() {
 
 void TestUiDcc::openSelectedFile_data() {
     QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QList<int>>("selected"); // for the button
     QTest::addColumn<QString>("openable");
+    QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QStringList>("opened");
-    QTest::newRow("button") << false << "/in/1" << QStringList{"/in/1"};
-    QTest::newRow("double click") << true << "/in/1" << QStringList{"/in/1"};
-    QTest::newRow("nothing done yet") << false << "" << QStringList{};
+    QTest::newRow("button") << false << QList<int>{3, 1} << "/in/1"
+                            << QStringList{"openablePath 1,3"} << QStringList{"/in/1"};
+    QTest::newRow("double click") << true << QList<int>{} << "/in/2"
+                                  << QStringList{"openablePath 2"} << QStringList{"/in/2"};
+    QTest::newRow("nothing done yet") << false << QList<int>{0} << ""
+                                      << QStringList{"openablePath 0"} << QStringList{};
+    QTest::newRow("nothing selected") << false << QList<int>{} << "/in/1" << QStringList{}
+                                      << QStringList{};
 }
 
 void TestUiDcc::openSelectedFile() {
     QFETCH(bool, doubleClick);
+    QFETCH(QList<int>, selected);
     QFETCH(QString, openable);
+    QFETCH(QStringList, calls);
     QFETCH(QStringList, opened);
     Files files;
     files.actions.openable = openable;
     files.start();
-    files.select(TransferTable::Receiving, {1, 3});
+    files.select(TransferTable::Receiving, selected);
     if (doubleClick) {
+        // Its first click selects the row, which is the one looked at.
         QTableView* view = files.page->view(TransferTable::Receiving);
-        const QPoint at = view->visualRect(view->model()->index(3, 1)).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-        QVERIFY(files.actions.calls.value(0).startsWith(QLatin1String("openablePath ")));
-        QVERIFY(files.actions.calls.value(0).contains(u'1'));
+        const QPoint at = view->visualRect(view->model()->index(2, 1)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     } else {
         child<QToolButton>(files.page.get(), "ToolButton80")->click();
-        QCOMPARE(files.actions.calls, QStringList{"openablePath 1,3"});
     }
+    QCOMPARE(files.actions.calls, calls);
     QCOMPARE(files.ui.openedFiles, opened);
 }
 
@@ -569,6 +576,9 @@ void TestUiDcc::fileOfferTexts() {
     QCOMPARE(child<QLabel>(&dialog, "offertext")->text(), QStringLiteral("amy wants to send you"));
     QCOMPARE(child<QLabel>(&dialog, "filename")->text(), QStringLiteral("Filename: my song.wav"));
     QCOMPARE(child<QLabel>(&dialog, "filesize")->text(), QStringLiteral("Size: 5368709120"));
+    // A peer's nick and file name are shown as typed, never as markup.
+    for (const char* name : {"offertext", "filename"})
+        QCOMPARE(child<QLabel>(&dialog, name)->textFormat(), Qt::PlainText);
     auto* note = dialog.findChild<QLabel*>(QStringLiteral("themenote"));
     QCOMPARE(note != nullptr, theme);
     if (note)
