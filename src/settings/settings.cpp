@@ -151,8 +151,8 @@ void loadDcc(const IniFile& ini, DccSettings& dcc) {
     dcc.passive = onlyOneIsOn(ini, Dcc, QStringLiteral("passive"));
     dcc.offeraddress = ini.value(Dcc, QStringLiteral("offeraddress")).trimmed();
     for (const auto& entry : DccPorts)
-        dcc.*entry.port = std::clamp(ini.intValue(Dcc, QLatin1String(entry.key), entry.fallback),
-                                     1, 65535);
+        dcc.*entry.port =
+            std::clamp(ini.intValue(Dcc, QLatin1String(entry.key), entry.fallback), 1, 65535);
     dcc.portlast = std::max(dcc.portlast, dcc.portfirst);
 }
 

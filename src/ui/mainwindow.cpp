@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QTimer>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>

@@ -15,15 +15,15 @@ private slots:
 };
 
 void TestDccResumeButton::rule_data() {
-    QTest::addColumn<QString>("name");    // the file asked for, in the fixture folder
+    QTest::addColumn<QString>("name"); // the file asked for, in the fixture folder
     QTest::addColumn<qint64>("offered");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("caption");
     // The fixture holds part.bin (1000 bytes), empty.bin (0 bytes) and the folder dir.bin.
     QTest::newRow("partial file") << "part.bin" << qint64(5000) << true
                                   << "Resume from 1000 bytes.";
-    QTest::newRow("one byte short") << "part.bin" << qint64(1001) << true
-                                    << "Resume from 1000 bytes.";
+    QTest::newRow("one byte short")
+        << "part.bin" << qint64(1001) << true << "Resume from 1000 bytes.";
     QTest::newRow("same size") << "part.bin" << qint64(1000) << false << "Resume";
     QTest::newRow("longer than the offer") << "part.bin" << qint64(10) << false << "Resume";
     QTest::newRow("empty offer") << "part.bin" << qint64(0) << false << "Resume";

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QGroupBox>
 #include <initializer_list>
+#include <QGroupBox>
 
 namespace zephlin {
 

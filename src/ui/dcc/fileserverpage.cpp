@@ -82,7 +82,8 @@ QWidget* FileServerPage::buildFolder() {
     FileServerSettings& server = m_settings.fileServer;
     m_root = new QLineEdit(box);
     m_root->setObjectName(QStringLiteral("Edit22"));
-    connect(m_root, &QLineEdit::textEdited, this, [&server](const QString& text) { server.root = text; });
+    connect(m_root, &QLineEdit::textEdited, this,
+            [&server](const QString& text) { server.root = text; });
     auto* note = new QLabel(QStringLiteral("Users will be allowed to access this Folder and its "
                                            "subfolders.  No folders above this Root Folder can be "
                                            "accessed by users."),
@@ -105,9 +106,8 @@ QWidget* FileServerPage::buildGreeting() {
     auto* layout = new QVBoxLayout(box);
     m_greet = new QListWidget(box);
     m_greet->setObjectName(QStringLiteral("greet"));
-    connect(m_greet, &QListWidget::currentTextChanged, this, [this](const QString& text) {
-        m_settings.fileServer.greeting = text;
-    });
+    connect(m_greet, &QListWidget::currentTextChanged, this,
+            [this](const QString& text) { m_settings.fileServer.greeting = text; });
     layout->addWidget(m_greet);
     return box;
 }
@@ -136,11 +136,10 @@ void FileServerPage::listGreetings() {
     const QString greeting = m_settings.fileServer.greeting;
     const QSignalBlocker quiet(m_greet);
     m_greet->clear();
-    if (!m_programFolder.isEmpty()) {
-        const QDir folder(m_programFolder + QStringLiteral("fileserver"));
-        for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
-            if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) m_greet->addItem(name);
-    }
+    if (m_programFolder.isEmpty()) return;
+    const QDir folder(m_programFolder + QStringLiteral("fileserver"));
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+        if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) m_greet->addItem(name);
     const QList<QListWidgetItem*> chosen = m_greet->findItems(greeting, Qt::MatchExactly);
     if (!chosen.isEmpty()) m_greet->setCurrentItem(chosen.first());
     // A greeting whose file went is no longer chosen.

@@ -34,11 +34,11 @@ private:
 
     Settings& m_settings;
     QString m_programFolder;
-    QRadioButton* m_on = nullptr;  // RadioButton1
-    QRadioButton* m_off = nullptr; // RadioButton2
-    QSlider* m_users = nullptr;    // TrackBar2
-    QSlider* m_gets = nullptr;     // TrackBar3
-    QLineEdit* m_root = nullptr;   // Edit22
+    QRadioButton* m_on = nullptr;   // RadioButton1
+    QRadioButton* m_off = nullptr;  // RadioButton2
+    QSlider* m_users = nullptr;     // TrackBar2
+    QSlider* m_gets = nullptr;      // TrackBar3
+    QLineEdit* m_root = nullptr;    // Edit22
     QLineEdit* m_trigger = nullptr; // Edit23
     QListWidget* m_greet = nullptr;
 };

@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStyle>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,16 +33,15 @@ FilesPage::FilesPage(Settings& settings, QWidget* parent) : QWidget(parent), m_s
     layout->addWidget(m_tabs);
 }
 
-void FilesPage::attach(TransferTable& sending, TransferTable& receiving, TransferActions* actions,
-                       FrontEnd* frontEnd) {
+void FilesPage::attach(QAbstractItemModel& sending, QAbstractItemModel& receiving,
+                       TransferActions* actions, FrontEnd* frontEnd) {
     m_outbound->setModel(&sending);
     m_inbound->setModel(&receiving);
     m_actions = actions;
     m_frontEnd = frontEnd;
 }
 
-QToolButton* FilesPage::toolButton(const char* name, const char* hint, int icon,
-                                   QWidget* parent) {
+QToolButton* FilesPage::toolButton(const char* name, const char* hint, int icon, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(QLatin1String(hint));
@@ -78,8 +77,8 @@ QWidget* FilesPage::buildReceiving() {
     QToolButton* open =
         toolButton("ToolButton80", "Open Selected File", QStyle::SP_DialogOpenButton, page);
     connect(open, &QToolButton::clicked, this, &FilesPage::openSelected);
-    QToolButton* filters = toolButton("ToolButton82", "Show Filter Settings",
-                                      QStyle::SP_FileDialogDetailedView, page);
+    QToolButton* filters =
+        toolButton("ToolButton82", "Show Filter Settings", QStyle::SP_FileDialogDetailedView, page);
     filters->setCheckable(true);
     connect(filters, &QToolButton::toggled, this, &FilesPage::showFilters);
     for (QToolButton* button : {remove, dead, open, filters})
@@ -128,8 +127,7 @@ QWidget* FilesPage::buildSending() {
     auto* layout = new QVBoxLayout(page);
     auto* bar = new QHBoxLayout;
     using D = TransferTable::Direction;
-    QToolButton* send =
-        toolButton("ToolButton6", "Send a File", QStyle::SP_ArrowForward, page);
+    QToolButton* send = toolButton("ToolButton6", "Send a File", QStyle::SP_ArrowForward, page);
     connect(send, &QToolButton::clicked, this, &FilesPage::openSendDialog);
     QToolButton* remove = toolButton("ToolButton28", "Remove a File Transfer Task from List Below",
                                      QStyle::SP_DialogDiscardButton, page);
@@ -181,7 +179,8 @@ void FilesPage::showFilters(bool shown) {
 }
 
 SendFilesDialog* FilesPage::openSendDialog() {
-    if (!m_sendDialog) {
+    // A dialog that closed is on its way out.
+    if (!m_sendDialog || !m_sendDialog->isVisible()) {
         m_sendDialog = new SendFilesDialog(
             m_settings.dcc,
             [this](const QString& nick, const QStringList& files, const QString& folder) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractItemModel;
 class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
@@ -25,10 +26,10 @@ class FilesPage : public QWidget {
     Q_OBJECT
 public:
     explicit FilesPage(Settings& settings, QWidget* parent = nullptr);
-    // The tables the views show and what their buttons do; opening a
-    // received file goes through frontEnd.
-    void attach(TransferTable& sending, TransferTable& receiving, TransferActions* actions,
-                FrontEnd* frontEnd);
+    // The tables the views show (the transfers' TransferTable models) and
+    // what their buttons do; opening a received file goes through frontEnd.
+    void attach(QAbstractItemModel& sending, QAbstractItemModel& receiving,
+                TransferActions* actions, FrontEnd* frontEnd);
 
     QTabWidget* tabs() const { return m_tabs; }
     QTableView* view(TransferTable::Direction page) const;

@@ -58,10 +58,10 @@ DccChatRequestDialog::DccChatRequestDialog(const QString& nick,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(namedLabel(QStringLiteral("requesttext"),
                                  nick + QStringLiteral(" has requested a DCC Chat"), this));
-    layout->addLayout(buttonRow(this, {{"acceptbutton", "Accept", int(DccChatAnswer::Accept)},
-                                       {"rejectbutton", "Reject", int(DccChatAnswer::Reject)},
-                                       {"ignorebutton", "Ignore this User",
-                                        int(DccChatAnswer::IgnoreUser)}}));
+    layout->addLayout(
+        buttonRow(this, {{"acceptbutton", "Accept", int(DccChatAnswer::Accept)},
+                         {"rejectbutton", "Reject", int(DccChatAnswer::Reject)},
+                         {"ignorebutton", "Ignore this User", int(DccChatAnswer::IgnoreUser)}}));
     answerOnce(this, [this](int result) {
         if (m_answered) m_answered(DccChatAnswer(result));
     });

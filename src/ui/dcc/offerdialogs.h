@@ -2,8 +2,8 @@
 
 #include "core/frontend.h"
 
-#include <QDialog>
 #include <functional>
+#include <QDialog>
 
 class QLabel;
 class QPushButton;
