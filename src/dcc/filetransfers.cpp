@@ -201,14 +201,15 @@ bool FileTransfers::sendfile(const QString& nick, const QString& fileName, const
         return false;
     }
     d->watch(transfer);
+    // Listed before the offer goes out, so a quick answer finds it.
+    d->outboundtransfers.push_back(transfer);
+    d->dccfileouttimer.start();
+    transfer->state = TransferState::Looking;
     d->link.fireChatEvent(nullptr, QStringLiteral("Sending File to User"), {nick, fileName});
     const QString shown = theme ? u'"' + offered + u'"' : offered;
     d->link.sendLine(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :DCC Send ") + shown +
                      QStringLiteral(" (") + address + u')');
     d->sendCtcp(nick, sendOfferText(offered, theme, number, transfer->port, size, transfer->token));
-    d->outboundtransfers.push_back(transfer);
-    d->dccfileouttimer.start();
-    transfer->state = TransferState::Looking;
     d->link.setStatus(QStringLiteral("Sending ") + fileName + QStringLiteral(" to ") + nick);
     return true;
 }
@@ -478,6 +479,23 @@ QString FileTransfers::openablePath(const QList<int>& rows) const {
         const TransferTable::RowId id = d->inbound.idAt(row);
         if (d->inbound.cell(id, TransferTable::Status) == QLatin1String("Done."))
             return d->inbound.cell(id, TransferTable::FileName);
+    }
+    return {};
+}
+
+QString FileTransfers::stateText(TransferTable::Direction page, TransferTable::RowId row) const {
+    static const char* const Outbound[] = {"looking...", "looking", "connected",
+                                           "sending",    "done",    "Killed by Dest."};
+    static const char* const Inbound[] = {"looking...", "looking", "connected",
+                                          "receiving",  "done",    "killed by sender"};
+    if (page == TransferTable::Sending) {
+        for (const tfileout* transfer : d->outboundtransfers)
+            if (transfer->row == row)
+                return QLatin1String(Outbound[int(transfer->state)]);
+    } else {
+        for (const tfilein* transfer : d->inboundtransfers)
+            if (transfer->row == row)
+                return QLatin1String(Inbound[int(transfer->state)]);
     }
     return {};
 }
