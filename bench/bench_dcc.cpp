@@ -202,19 +202,29 @@ QString sourceFile() {
 double baselineReceive = 0;
 double baselineSend = 0;
 
-void report(benchmark::State& state, double seconds, qint64 bytes, double* baseline,
-            double reference) {
+// Figures over all iterations: total bytes over total time.
+struct Figures {
+    double seconds = 0;
+    qint64 bytes = 0;
+    double mbps() const { return seconds > 0 ? double(bytes) / 1e6 / seconds : 0; }
+};
+
+void report(benchmark::State& state, Figures& figures, double seconds, qint64 bytes) {
     if (seconds <= 0) {
         state.SkipWithError("the transfer did not complete");
         return;
     }
     state.SetIterationTime(seconds);
-    const double mbps = double(bytes) / 1e6 / seconds;
-    state.counters["MB/s"] = mbps;
+    figures.seconds += seconds;
+    figures.bytes += bytes;
+}
+
+void finish(benchmark::State& state, const Figures& figures, double* baseline, double reference) {
+    state.counters["MB/s"] = figures.mbps();
     if (baseline)
-        *baseline = mbps;
+        *baseline = figures.mbps();
     else if (reference > 0)
-        state.counters["of_baseline"] = mbps / reference;
+        state.counters["of_baseline"] = figures.mbps() / reference;
 }
 
 void runLoop(QEventLoop& loop) {
@@ -225,6 +235,7 @@ void runLoop(QEventLoop& loop) {
 void BM_ReceiveBaseline(benchmark::State& state) {
     const qint64 size = transferSize();
     const QString target = scratch().filePath(QStringLiteral("baseline-in.bin"));
+    Figures figures;
     for (auto _ : state) {
         PeerSender peer(size, [] {});
         const int fd = connectLoopback(peer.port);
@@ -245,9 +256,10 @@ void BM_ReceiveBaseline(benchmark::State& state) {
         (void)::recv(fd, &drain, 1, 0); // until the peer has it and closes
         ::close(fd);
         peer.wait();
-        report(state, peer.seconds, size, &baselineReceive, 0);
+        report(state, figures, peer.seconds, size);
         QFile::remove(target);
     }
+    finish(state, figures, &baselineReceive, 0);
 }
 
 void BM_ReceiveThroughFileTransfers(benchmark::State& state) {
@@ -256,6 +268,7 @@ void BM_ReceiveThroughFileTransfers(benchmark::State& state) {
     Link link;
     NullFrontEnd ui;
     zephlin::FileTransfers transfers(link, ui, settings, scratch().path());
+    Figures figures;
     for (auto _ : state) {
         QEventLoop loop;
         {
@@ -265,7 +278,7 @@ void BM_ReceiveThroughFileTransfers(benchmark::State& state) {
             const QString text = QStringLiteral("DCC SEND in.bin 2130706433 %1 %2").arg(peer.port).arg(size);
             transfers.handlefileoffer(QString(), QStringLiteral("peer"), QStringLiteral("u@h"), text);
             runLoop(loop);
-            report(state, peer.seconds, size, nullptr, baselineReceive);
+            report(state, figures, peer.seconds, size);
         }
         if (QFileInfo(transfers.receivedFilesFolder() + QStringLiteral("in.bin")).size() != size)
             state.SkipWithError("the file is not whole");
@@ -273,11 +286,13 @@ void BM_ReceiveThroughFileTransfers(benchmark::State& state) {
         transfers.removeSelected(zephlin::TransferTable::Receiving, {0});
         QFile::remove(transfers.receivedFilesFolder() + QStringLiteral("in.bin"));
     }
+    finish(state, figures, nullptr, baselineReceive);
 }
 
 void BM_SendBaseline(benchmark::State& state) {
     const qint64 size = transferSize();
     const QString source = sourceFile();
+    Figures figures;
     for (auto _ : state) {
         int port = 0;
         const int listener = listenLoopback(port);
@@ -296,8 +311,9 @@ void BM_SendBaseline(benchmark::State& state) {
         ::close(fd);
         ::close(listener);
         peer.wait();
-        report(state, peer.seconds, size, &baselineSend, 0);
+        report(state, figures, peer.seconds, size);
     }
+    finish(state, figures, &baselineSend, 0);
 }
 
 void BM_SendThroughFileTransfers(benchmark::State& state) {
@@ -308,6 +324,7 @@ void BM_SendThroughFileTransfers(benchmark::State& state) {
     Link link;
     NullFrontEnd ui;
     zephlin::FileTransfers transfers(link, ui, settings, scratch().path());
+    Figures figures;
     for (auto _ : state) {
         if (!transfers.sendfile(QStringLiteral("peer"), QStringLiteral("source.bin"),
                                 scratch().path(), false)) {
@@ -320,11 +337,12 @@ void BM_SendThroughFileTransfers(benchmark::State& state) {
                 QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
             });
             runLoop(loop);
-            report(state, peer.seconds, size, nullptr, baselineSend);
+            report(state, figures, peer.seconds, size);
         }
         transfers.closealltransfers();
         transfers.removeSelected(zephlin::TransferTable::Sending, {0});
     }
+    finish(state, figures, nullptr, baselineSend);
 }
 
 } // namespace
