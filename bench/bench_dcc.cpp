@@ -4,11 +4,11 @@
 // in a thread of its own, as another program would, and waits for the
 // acknowledgements as a real peer does. MB/s counts 10^6 bytes from
 // connect to the last acknowledgement.
+#include "../fuzz/nullsinks.h"
 #include "benchmain.h"
 #include "dcc/dcclink.h"
 #include "dcc/dccoffer.h"
 #include "dcc/filetransfers.h"
-#include "../fuzz/nullsinks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,16 +77,14 @@ int connectLoopback(int port) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(quint16(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        std::abort();
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) std::abort();
     return fd;
 }
 
 bool sendAll(int fd, const char* data, qint64 n) {
     while (n > 0) {
         const ssize_t sent = ::send(fd, data, size_t(n), MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
+        if (sent <= 0) return false;
         data += sent;
         n -= sent;
     }
@@ -117,8 +115,7 @@ struct PeerSender {
         ::close(listener);
     }
     void wait() {
-        if (thread.joinable())
-            thread.join();
+        if (thread.joinable()) thread.join();
     }
     static bool run(int fd, qint64 size) {
         ::fcntl(fd, F_SETFL, O_NONBLOCK);
@@ -131,22 +128,19 @@ struct PeerSender {
         const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
         while (acked < size && Clock::now() < deadline) {
             pollfd p{fd, short(POLLIN | (sent < size ? POLLOUT : 0)), 0};
-            if (::poll(&p, 1, 1000) <= 0)
-                continue;
+            if (::poll(&p, 1, 1000) <= 0) continue;
             if (p.revents & POLLIN) {
                 const ssize_t n = ::recv(fd, in, sizeof in, 0);
-                if (n <= 0)
-                    return false;
+                if (n <= 0) return false;
                 acks.feed(in, n, [&](quint32 wire) {
                     acked = zephlin::unwrapAck(wire, acked);
                     return true;
                 });
             }
             if ((p.revents & POLLOUT) && sent < size) {
-                const ssize_t n = ::send(fd, block.constData(), size_t(std::min(Chunk, size - sent)),
-                                         MSG_NOSIGNAL);
-                if (n > 0)
-                    sent += n;
+                const ssize_t n = ::send(fd, block.constData(),
+                                         size_t(std::min(Chunk, size - sent)), MSG_NOSIGNAL);
+                if (n > 0) sent += n;
             }
         }
         return acked == size;
@@ -166,8 +160,7 @@ struct PeerReceiver {
             qint64 received = 0;
             while (received < size) {
                 const ssize_t n = ::recv(fd, buffer.data(), size_t(Chunk), 0);
-                if (n <= 0)
-                    break;
+                if (n <= 0) break;
                 received += n;
                 const QByteArray ack = zephlin::encodeAck(received);
                 sendAll(fd, ack.constData(), 4);
@@ -180,8 +173,7 @@ struct PeerReceiver {
     }
     ~PeerReceiver() { wait(); }
     void wait() {
-        if (thread.joinable())
-            thread.join();
+        if (thread.joinable()) thread.join();
     }
 };
 
@@ -190,8 +182,7 @@ QString sourceFile() {
         const QString file = scratch().filePath(QStringLiteral("source.bin"));
         QFile out(file);
         const QByteArray block(Chunk, 'y');
-        if (!out.open(QIODevice::WriteOnly))
-            std::abort();
+        if (!out.open(QIODevice::WriteOnly)) std::abort();
         for (qint64 written = 0; written < transferSize(); written += Chunk)
             out.write(block);
         return file;
@@ -239,14 +230,13 @@ void BM_ReceiveBaseline(benchmark::State& state) {
     for (auto _ : state) {
         PeerSender peer(size, [] {});
         const int fd = connectLoopback(peer.port);
-        const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                               0600);
+        const int out =
+            ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         QByteArray buffer(Chunk, Qt::Uninitialized);
         qint64 received = 0;
         while (received < size) {
             const ssize_t n = ::recv(fd, buffer.data(), size_t(Chunk), 0);
-            if (n <= 0 || ::write(out, buffer.constData(), size_t(n)) != n)
-                break;
+            if (n <= 0 || ::write(out, buffer.constData(), size_t(n)) != n) break;
             received += n;
         }
         const QByteArray ack = zephlin::encodeAck(received);
@@ -275,8 +265,10 @@ void BM_ReceiveThroughFileTransfers(benchmark::State& state) {
             PeerSender peer(size, [&loop] {
                 QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
             });
-            const QString text = QStringLiteral("DCC SEND in.bin 2130706433 %1 %2").arg(peer.port).arg(size);
-            transfers.handlefileoffer(QString(), QStringLiteral("peer"), QStringLiteral("u@h"), text);
+            const QString text =
+                QStringLiteral("DCC SEND in.bin 2130706433 %1 %2").arg(peer.port).arg(size);
+            transfers.handlefileoffer(QString(), QStringLiteral("peer"), QStringLiteral("u@h"),
+                                      text);
             runLoop(loop);
             report(state, figures, peer.seconds, size);
         }
@@ -302,8 +294,7 @@ void BM_SendBaseline(benchmark::State& state) {
         QByteArray buffer(Chunk, Qt::Uninitialized);
         ssize_t n = 0;
         while ((n = ::read(in, buffer.data(), size_t(Chunk))) > 0)
-            if (!sendAll(fd, buffer.constData(), n))
-                break;
+            if (!sendAll(fd, buffer.constData(), n)) break;
         ::close(in);
         char drain[4096];
         while (::recv(fd, drain, sizeof drain, 0) > 0) {
@@ -348,8 +339,16 @@ void BM_SendThroughFileTransfers(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ReceiveBaseline)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReceiveThroughFileTransfers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiveThroughFileTransfers)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SendBaseline)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SendThroughFileTransfers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendThroughFileTransfers)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return runBenchmarks<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) {
+    return runBenchmarks<QCoreApplication>(argc, argv);
+}

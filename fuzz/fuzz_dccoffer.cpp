@@ -40,8 +40,8 @@ struct Link : zephlin::DccLink {
     void redispatch(const QString& line) override {
         const qsizetype start = line.indexOf(QChar(1));
         const QString text = line.mid(start + 1).chopped(1);
-        transfers->handlefileoffer(line, line.mid(1, line.indexOf(u'!') - 1),
-                                   QStringLiteral("u@h"), text);
+        transfers->handlefileoffer(line, line.mid(1, line.indexOf(u'!') - 1), QStringLiteral("u@h"),
+                                   text);
     }
     QString formatDccChatLine(const QString&, const QString& line) override { return line; }
 };
@@ -62,8 +62,8 @@ struct Harness {
     }
 
     void handle(const QString& nick, const QString& text) {
-        const QString line = u':' + nick + QStringLiteral("!u@h PRIVMSG me :\x01") + text +
-                             QChar(1);
+        const QString line =
+            u':' + nick + QStringLiteral("!u@h PRIVMSG me :\x01") + text + QChar(1);
         transfers.handlefileoffer(line, nick, QStringLiteral("u@h"), text);
         transfers.handleresumerequest(nick, text);
         transfers.handleresumeaccept(nick, text);
@@ -76,29 +76,24 @@ struct Harness {
     // creating it the way a receive does must land there.
     void checkOffer(const QString& text) {
         const auto offer = zephlin::parseSendOffer(text);
-        if (!offer)
-            return;
-        if (zephlin::confineFileName(offer->fileName) != offer->fileName)
-            std::abort();
+        if (!offer) return;
+        if (zephlin::confineFileName(offer->fileName) != offer->fileName) std::abort();
         const QString name = zephlin::uniqueFileName(received, offer->fileName);
-        if (name.isEmpty())
-            return;
+        if (name.isEmpty()) return;
         QFile file(received + name);
         if (QFileInfo(file).absolutePath() + u'/' != QDir(received).absolutePath() + u'/')
             std::abort();
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            file.remove();
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) file.remove();
     }
 
     // Only the program folder and the receive folder in it may exist.
     void checkTree() {
-        QDirIterator it(top.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                        QDir::System,
+        QDirIterator it(top.path(),
+                        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next() + QLatin1String(it.fileInfo().isDir() ? "/" : "");
-            if (path != program && path != received)
-                std::abort();
+            if (path != program && path != received) std::abort();
         }
     }
 };
@@ -115,8 +110,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Harness harness;
-    const QString input = zephlin::decodeWireLine(reinterpret_cast<const char*>(data),
-                                                  qsizetype(size));
+    const QString input =
+        zephlin::decodeWireLine(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const QString& piece : input.split(u'\n')) {
         const qsizetype colon = piece.indexOf(u':');
         const bool named = colon >= 0 && colon < 12 && !piece.left(colon).contains(u' ');

@@ -4,9 +4,9 @@
 // the CTCP lines of one side to another.
 #include "dcc/dcclink.h"
 
+#include <functional>
 #include <QList>
 #include <QStringList>
-#include <functional>
 
 class RecordingDccLink : public zephlin::DccLink {
 public:
@@ -19,8 +19,7 @@ public:
 
     void sendLine(const QString& line) override {
         lines << line;
-        if (onLine)
-            onLine(line);
+        if (onLine) onLine(line);
     }
     void setStatus(const QString& text) override { statuses << text; }
     QString defaultNick() const override { return nick; }
@@ -34,8 +33,7 @@ public:
     }
     void redispatch(const QString& line) override {
         redispatched << line;
-        if (onRedispatch)
-            onRedispatch(line);
+        if (onRedispatch) onRedispatch(line);
     }
     QString formatDccChatLine(const QString&, const QString& line) override { return line; }
 

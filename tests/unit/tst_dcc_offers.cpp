@@ -54,22 +54,22 @@ void TestDccOffers::sendOfferParsing_data() {
     const QString lo = QStringLiteral("127.0.0.1");
     QTest::newRow("plain") << "DCC SEND file.txt 2130706433 1060 5000" << true << "file.txt" << lo
                            << 1060 << qint64(5000) << "";
-    QTest::newRow("lower-case keyword") << "dcc send a.b 2130706433 1060 1" << true << "a.b" << lo
-                                        << 1060 << qint64(1) << "";
+    QTest::newRow("lower-case keyword")
+        << "dcc send a.b 2130706433 1060 1" << true << "a.b" << lo << 1060 << qint64(1) << "";
     QTest::newRow("quoted with blanks kept as is")
         << "DCC SEND \"my song .wav\" 2130706433 1061 7" << true << "my song .wav" << lo << 1061
         << qint64(7) << "";
     QTest::newRow("size 0") << "DCC SEND e 2130706433 1060 0" << true << "e" << lo << 1060
                             << qint64(0) << "";
-    QTest::newRow("size past 4 GiB") << "DCC SEND big.iso 3232235777 5000 5000000000" << true
-                                     << "big.iso" << "192.168.1.1" << 5000 << qint64(5000000000)
-                                     << "";
-    QTest::newRow("trailing blank after size") << "DCC SEND f 2130706433 1060 12 " << true << "f"
-                                               << lo << 1060 << qint64(12) << "";
-    QTest::newRow("IPv6 text") << "DCC SEND f.bin ::1 1060 10" << true << "f.bin" << "::1" << 1060
-                               << qint64(10) << "";
-    QTest::newRow("passive with token") << "DCC SEND f.bin 2130706433 0 10 77" << true << "f.bin"
-                                        << lo << 0 << qint64(10) << "77";
+    QTest::newRow("size past 4 GiB")
+        << "DCC SEND big.iso 3232235777 5000 5000000000" << true << "big.iso"
+        << "192.168.1.1" << 5000 << qint64(5000000000) << "";
+    QTest::newRow("trailing blank after size")
+        << "DCC SEND f 2130706433 1060 12 " << true << "f" << lo << 1060 << qint64(12) << "";
+    QTest::newRow("IPv6 text") << "DCC SEND f.bin ::1 1060 10" << true << "f.bin"
+                               << "::1" << 1060 << qint64(10) << "";
+    QTest::newRow("passive with token")
+        << "DCC SEND f.bin 2130706433 0 10 77" << true << "f.bin" << lo << 0 << qint64(10) << "77";
     QTest::newRow("reply with token") << "DCC SEND f.bin 2130706433 4000 10 77" << true << "f.bin"
                                       << lo << 4000 << qint64(10) << "77";
     QTest::newRow("odd token on an active offer dropped")
@@ -103,11 +103,11 @@ void TestDccOffers::sendOfferParsing_data() {
         "DCC CHAT chat 2130706433 1060",
     };
     for (const QString& text : bad)
-        QTest::newRow(qPrintable("refused: " + text)) << text << false << "" << "" << 0 << qint64(0)
-                                                      << "";
+        QTest::newRow(qPrintable("refused: " + text)) << text << false << ""
+                                                      << "" << 0 << qint64(0) << "";
     QTest::newRow("refused: NUL in name")
-        << QString::fromLatin1("DCC SEND a\0b 2130706433 1060 10", 31) << false << "" << "" << 0
-        << qint64(0) << "";
+        << QString::fromLatin1("DCC SEND a\0b 2130706433 1060 10", 31) << false << ""
+        << "" << 0 << qint64(0) << "";
 }
 
 void TestDccOffers::sendOfferParsing() {
@@ -115,8 +115,7 @@ void TestDccOffers::sendOfferParsing() {
     QFETCH(bool, valid);
     const auto offer = parseSendOffer(text);
     QCOMPARE(offer.has_value(), valid);
-    if (!valid)
-        return;
+    if (!valid) return;
     QTEST(offer->fileName, "name");
     QTEST(offer->host, "host");
     QTEST(int(offer->port), "port");
@@ -152,8 +151,7 @@ void TestDccOffers::resumeMessageParsing() {
     QFETCH(bool, valid);
     const auto message = parseResumeMessage(text);
     QCOMPARE(message.has_value(), valid);
-    if (!valid)
-        return;
+    if (!valid) return;
     QTEST(message->fileName, "name");
     QTEST(int(message->port), "port");
     QTEST(message->position, "position");
@@ -163,20 +161,35 @@ void TestDccOffers::resumeMessageParsing() {
 void TestDccOffers::fileNameConfinement_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("confined");
-    QTest::newRow("plain") << "a.txt" << "a.txt";
-    QTest::newRow("blanks") << "my song.wav" << "my song.wav";
-    QTest::newRow("dots inside") << "a..b" << "a..b";
-    QTest::newRow("climbing") << "../../etc/passwd" << "passwd";
-    QTest::newRow("backslashes") << "..\\..\\win.ini" << "win.ini";
-    QTest::newRow("absolute") << "/etc/passwd" << "passwd";
-    QTest::newRow("folder only") << "dir/" << "";
-    QTest::newRow("dot") << "." << "";
-    QTest::newRow("dot dot") << ".." << "";
-    QTest::newRow("ends in dot dot") << "a/.." << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("control") << "a\x01" "b" << "";
-    QTest::newRow("newline") << "a\nb" << "";
-    QTest::newRow("delete") << "a\x7f" << "";
+    QTest::newRow("plain") << "a.txt"
+                           << "a.txt";
+    QTest::newRow("blanks") << "my song.wav"
+                            << "my song.wav";
+    QTest::newRow("dots inside") << "a..b"
+                                 << "a..b";
+    QTest::newRow("climbing") << "../../etc/passwd"
+                              << "passwd";
+    QTest::newRow("backslashes") << "..\\..\\win.ini"
+                                 << "win.ini";
+    QTest::newRow("absolute") << "/etc/passwd"
+                              << "passwd";
+    QTest::newRow("folder only") << "dir/"
+                                 << "";
+    QTest::newRow("dot") << "."
+                         << "";
+    QTest::newRow("dot dot") << ".."
+                             << "";
+    QTest::newRow("ends in dot dot") << "a/.."
+                                     << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("control") << "a\x01"
+                                "b"
+                             << "";
+    QTest::newRow("newline") << "a\nb"
+                             << "";
+    QTest::newRow("delete") << "a\x7f"
+                            << "";
     QTest::newRow("NUL") << QString::fromLatin1("a\0b", 3) << "";
 }
 
@@ -191,13 +204,27 @@ void TestDccOffers::uniqueNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("taken");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("free") << "new.wav" << "" << "new.wav";
-    QTest::newRow("first two taken") << "song.wav" << "" << "song (2).wav";
-    QTest::newRow("no extension") << "noext" << "" << "noext (1)";
-    QTest::newRow("dot file") << ".hidden" << "" << ".hidden (1)";
-    QTest::newRow("last dot only") << "a.tar.gz" << "" << "a.tar (1).gz";
-    QTest::newRow("written by another transfer") << "x.txt" << "x.txt" << "x (1).txt";
-    QTest::newRow("dangling link counts") << "link.txt" << "" << "link (1).txt";
+    QTest::newRow("free") << "new.wav"
+                          << ""
+                          << "new.wav";
+    QTest::newRow("first two taken") << "song.wav"
+                                     << ""
+                                     << "song (2).wav";
+    QTest::newRow("no extension") << "noext"
+                                  << ""
+                                  << "noext (1)";
+    QTest::newRow("dot file") << ".hidden"
+                              << ""
+                              << ".hidden (1)";
+    QTest::newRow("last dot only") << "a.tar.gz"
+                                   << ""
+                                   << "a.tar (1).gz";
+    QTest::newRow("written by another transfer") << "x.txt"
+                                                 << "x.txt"
+                                                 << "x (1).txt";
+    QTest::newRow("dangling link counts") << "link.txt"
+                                          << ""
+                                          << "link (1).txt";
 }
 
 void TestDccOffers::uniqueNames() {
@@ -211,20 +238,25 @@ void TestDccOffers::uniqueNames() {
     }
     QVERIFY(QFile::link(folder + "nowhere", folder + "link.txt"));
     QSet<QString> busy;
-    if (!taken.isEmpty())
-        busy.insert(folder + taken);
+    if (!taken.isEmpty()) busy.insert(folder + taken);
     QTEST(uniqueFileName(folder, name, busy), "expected");
 }
 
 void TestDccOffers::folderFilters_data() {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("expected"); // "T/" stands for the temporary folder
-    QTest::newRow("match") << ".wav" << "T/sound/";
-    QTest::newRow("case") << ".WAV" << "T/sound/";
-    QTest::newRow("trimmed line and target") << ".txt" << "T/docs/";
-    QTest::newRow("missing folder falls back") << ".mid" << "nofilter";
-    QTest::newRow("no line") << ".zip" << "nofilter";
-    QTest::newRow("no extension") << "" << "nofilter";
+    QTest::newRow("match") << ".wav"
+                           << "T/sound/";
+    QTest::newRow("case") << ".WAV"
+                          << "T/sound/";
+    QTest::newRow("trimmed line and target") << ".txt"
+                                             << "T/docs/";
+    QTest::newRow("missing folder falls back") << ".mid"
+                                               << "nofilter";
+    QTest::newRow("no line") << ".zip"
+                             << "nofilter";
+    QTest::newRow("no extension") << ""
+                                  << "nofilter";
 }
 
 void TestDccOffers::folderFilters() {
@@ -248,14 +280,14 @@ void TestDccOffers::acknowledgementsAcross4GiB_data() {
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<qint64>("previous");
     QTest::newRow("first block") << qint64(4096) << QByteArray::fromHex("00001000") << qint64(0);
-    QTest::newRow("just below 4 GiB") << qint64(4294967295) << QByteArray::fromHex("ffffffff")
-                                      << qint64(4294000000);
-    QTest::newRow("4 GiB wraps to 0") << qint64(4294967296) << QByteArray::fromHex("00000000")
-                                      << qint64(4294963200);
+    QTest::newRow("just below 4 GiB")
+        << qint64(4294967295) << QByteArray::fromHex("ffffffff") << qint64(4294000000);
+    QTest::newRow("4 GiB wraps to 0")
+        << qint64(4294967296) << QByteArray::fromHex("00000000") << qint64(4294963200);
     QTest::newRow("past 4 GiB") << qint64(4294971392) << QByteArray::fromHex("00001000")
                                 << qint64(4294967296);
-    QTest::newRow("past 8 GiB, resumed") << qint64(8589934602) << QByteArray::fromHex("0000000a")
-                                         << qint64(8589000000);
+    QTest::newRow("past 8 GiB, resumed")
+        << qint64(8589934602) << QByteArray::fromHex("0000000a") << qint64(8589000000);
     QTest::newRow("2 GiB") << qint64(2147483648) << QByteArray::fromHex("80000000")
                            << qint64(2147483000);
 }
@@ -333,7 +365,8 @@ struct OfferFixture {
             qWarning("cannot write %s", qPrintable(name));
     }
     int receivedFiles() const {
-        return int(QDir(folder() + "Received Files").entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+        return int(QDir(folder() + "Received Files")
+                       .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                        .size());
     }
 };
@@ -348,10 +381,11 @@ void TestDccOffers::offerForms_data() {
     QTest::newRow("theme") << "cool.zth" << true << "127.0.0.1"
                            << "NOTICE bob :DCC Send \"cool.zthzzz\" (127.0.0.1)"
                            << "DCC SEND \"cool.zthzzz\" 2130706433 %1 5";
-    QTest::newRow("blanks become underscores")
-        << "my song.wav" << false << "127.0.0.1" << "NOTICE bob :DCC Send my_song.wav (127.0.0.1)"
-        << "DCC SEND my_song.wav 2130706433 %1 5";
-    QTest::newRow("IPv6 as text") << "a.bin" << false << "::1" << "NOTICE bob :DCC Send a.bin (::1)"
+    QTest::newRow("blanks become underscores") << "my song.wav" << false << "127.0.0.1"
+                                               << "NOTICE bob :DCC Send my_song.wav (127.0.0.1)"
+                                               << "DCC SEND my_song.wav 2130706433 %1 5";
+    QTest::newRow("IPv6 as text") << "a.bin" << false << "::1"
+                                  << "NOTICE bob :DCC Send a.bin (::1)"
                                   << "DCC SEND a.bin ::1 %1 5";
 }
 
@@ -409,21 +443,23 @@ void TestDccOffers::malformedOffersAreRefused_data() {
     QTest::addColumn<int>("action");
     QTest::addColumn<QString>("status");
     const QString refused = QStringLiteral("Refused DCC offer from bob.");
-    QTest::newRow("no nick") << "" << "DCC SEND a.txt 2130706433 1060 10" << 0
+    QTest::newRow("no nick") << ""
+                             << "DCC SEND a.txt 2130706433 1060 10" << 0
                              << "Refused DCC offer from .";
-    QTest::newRow("folder part") << "bob" << "DCC SEND ../../x.txt 2130706433 1060 10" << 0
-                                 << refused;
-    QTest::newRow("folder part, prompt") << "bob" << "DCC SEND a/x.txt 2130706433 1060 10" << 1
-                                         << refused;
-    QTest::newRow("size not a number") << "bob" << "DCC SEND a.txt 2130706433 1060 ten" << 0
-                                       << refused;
-    QTest::newRow("port 0 without token") << "bob" << "DCC SEND a.txt 2130706433 0 10" << 0
-                                          << refused;
-    QTest::newRow("address not a number") << "bob" << "DCC SEND a.txt example.org 1060 10" << 0
-                                          << refused;
-    QTest::newRow("only the theme mark") << "bob" << "DCC SEND zzz 2130706433 1060 10" << 0
-                                         << refused;
-    QTest::newRow("ignored setting says nothing") << "bob" << "DCC SEND ../x 1 1 1" << 2 << "";
+    QTest::newRow("folder part") << "bob"
+                                 << "DCC SEND ../../x.txt 2130706433 1060 10" << 0 << refused;
+    QTest::newRow("folder part, prompt") << "bob"
+                                         << "DCC SEND a/x.txt 2130706433 1060 10" << 1 << refused;
+    QTest::newRow("size not a number") << "bob"
+                                       << "DCC SEND a.txt 2130706433 1060 ten" << 0 << refused;
+    QTest::newRow("port 0 without token") << "bob"
+                                          << "DCC SEND a.txt 2130706433 0 10" << 0 << refused;
+    QTest::newRow("address not a number") << "bob"
+                                          << "DCC SEND a.txt example.org 1060 10" << 0 << refused;
+    QTest::newRow("only the theme mark") << "bob"
+                                         << "DCC SEND zzz 2130706433 1060 10" << 0 << refused;
+    QTest::newRow("ignored setting says nothing") << "bob"
+                                                  << "DCC SEND ../x 1 1 1" << 2 << "";
 }
 
 void TestDccOffers::malformedOffersAreRefused() {
@@ -447,17 +483,29 @@ void TestDccOffers::resumeRequests_data() {
     QTest::addColumn<QString>("request"); // %1: the offer's port
     QTest::addColumn<QString>("accept");
     QTest::addColumn<QString>("status");
-    QTest::newRow("accepted") << "bob" << "DCC RESUME file.ext %1 1000" << "DCC ACCEPT file.ext %1 1000"
+    QTest::newRow("accepted") << "bob"
+                              << "DCC RESUME file.ext %1 1000"
+                              << "DCC ACCEPT file.ext %1 1000"
                               << "Sending a.bin to bob";
-    QTest::newRow("nick in other case") << "BOB" << "DCC RESUME file.ext %1 5000"
-                                        << "DCC ACCEPT file.ext %1 5000" << "Sending a.bin to bob";
-    QTest::newRow("no transfer on that port") << "bob" << "DCC RESUME file.ext 1 1000" << ""
+    QTest::newRow("nick in other case") << "BOB"
+                                        << "DCC RESUME file.ext %1 5000"
+                                        << "DCC ACCEPT file.ext %1 5000"
+                                        << "Sending a.bin to bob";
+    QTest::newRow("no transfer on that port") << "bob"
+                                              << "DCC RESUME file.ext 1 1000"
+                                              << ""
                                               << "Sending a.bin to bob";
-    QTest::newRow("another nick") << "eve" << "DCC RESUME file.ext %1 1000" << ""
+    QTest::newRow("another nick") << "eve"
+                                  << "DCC RESUME file.ext %1 1000"
+                                  << ""
                                   << "Sending a.bin to bob";
-    QTest::newRow("past the size") << "bob" << "DCC RESUME file.ext %1 5001" << ""
+    QTest::newRow("past the size") << "bob"
+                                   << "DCC RESUME file.ext %1 5001"
+                                   << ""
                                    << "Refused DCC offer from bob.";
-    QTest::newRow("malformed") << "bob" << "DCC RESUME file.ext %1 many" << ""
+    QTest::newRow("malformed") << "bob"
+                               << "DCC RESUME file.ext %1 many"
+                               << ""
                                << "Refused DCC offer from bob.";
 }
 

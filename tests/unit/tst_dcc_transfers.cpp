@@ -8,6 +8,7 @@
 #include "support/recorders.h"
 #include "unit/dcctransferlink.h"
 
+#include <memory>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,10 +17,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 #include <QTimer>
-#include <QtEndian>
-#include <memory>
 
 using namespace zephlin;
 
@@ -79,13 +79,13 @@ struct Side {
                 QStringLiteral(" :\x01") + text + QChar(1));
     }
     TransferTable::RowId lastRow(TransferTable::Direction page) {
-        TransferTable& table = page == TransferTable::Sending ? transfers.outbound()
-                                                              : transfers.inbound();
+        TransferTable& table =
+            page == TransferTable::Sending ? transfers.outbound() : transfers.inbound();
         return table.rows() ? table.idAt(table.rows() - 1) : 0;
     }
     QString status(TransferTable::Direction page) {
-        TransferTable& table = page == TransferTable::Sending ? transfers.outbound()
-                                                              : transfers.inbound();
+        TransferTable& table =
+            page == TransferTable::Sending ? transfers.outbound() : transfers.inbound();
         return table.cell(lastRow(page), TransferTable::Status);
     }
     QString state(TransferTable::Direction page) {
@@ -109,8 +109,7 @@ struct Pair {
     }
     static void route(Side& from, Side& to) {
         from.link.onLine = [&from, &to](const QString& line) {
-            if (!line.startsWith(QLatin1String("PRIVMSG ")))
-                return;
+            if (!line.startsWith(QLatin1String("PRIVMSG "))) return;
             const QString text = line.mid(line.indexOf(QLatin1String(" :")) + 2);
             const QString server = u':' + from.link.nick + QStringLiteral("!u@h PRIVMSG ") +
                                    to.link.nick + QStringLiteral(" :") + text;
@@ -133,10 +132,8 @@ struct RawSender : QObject {
         connect(&server, &QTcpServer::newConnection, this, [this] {
             peer = server.nextPendingConnection();
             connect(peer, &QTcpSocket::readyRead, this, [this] { acks += peer->readAll(); });
-            if (!payload.isEmpty())
-                peer->write(payload);
-            if (closeAfter)
-                peer->disconnectFromHost();
+            if (!payload.isEmpty()) peer->write(payload);
+            if (closeAfter) peer->disconnectFromHost();
         });
     }
     int port() const { return server.serverPort(); }
@@ -154,8 +151,7 @@ struct RawReceiver : QObject {
     void connectTo(int port) {
         connect(&socket, &QTcpSocket::readyRead, this, [this] {
             received += socket.readAll().size();
-            if (onData)
-                onData(*this);
+            if (onData) onData(*this);
         });
         socket.connectToHost(QHostAddress::LocalHost, quint16(port));
     }
@@ -193,14 +189,18 @@ void TestDccTransfers::ourSenderToOurReceiver_data() {
     QTest::addColumn<QString>("saved");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("block");
-    QTest::newRow("3 MB in 4 KiB blocks") << "data.bin" << "data.bin" << qint64(3000000)
-                                          << qint64(4096);
-    QTest::newRow("whole blocks") << "w.bin" << "w.bin" << qint64(8192 * 4) << qint64(8192);
-    QTest::newRow("1 MiB blocks") << "big.bin" << "big.bin" << qint64(5 << 20) << qint64(1 << 20);
-    QTest::newRow("one byte") << "one" << "one" << qint64(1) << qint64(1 << 20);
-    QTest::newRow("empty file") << "empty.txt" << "empty.txt" << qint64(0) << qint64(4096);
-    QTest::newRow("blanks in the name") << "my song.wav" << "my_song.wav" << qint64(7000)
-                                        << qint64(4096);
+    QTest::newRow("3 MB in 4 KiB blocks") << "data.bin"
+                                          << "data.bin" << qint64(3000000) << qint64(4096);
+    QTest::newRow("whole blocks") << "w.bin"
+                                  << "w.bin" << qint64(8192 * 4) << qint64(8192);
+    QTest::newRow("1 MiB blocks") << "big.bin"
+                                  << "big.bin" << qint64(5 << 20) << qint64(1 << 20);
+    QTest::newRow("one byte") << "one"
+                              << "one" << qint64(1) << qint64(1 << 20);
+    QTest::newRow("empty file") << "empty.txt"
+                                << "empty.txt" << qint64(0) << qint64(4096);
+    QTest::newRow("blanks in the name") << "my song.wav"
+                                        << "my_song.wav" << qint64(7000) << qint64(4096);
 }
 
 void TestDccTransfers::ourSenderToOurReceiver() {
@@ -241,8 +241,8 @@ void TestDccTransfers::ourSenderToOurReceiver() {
     p.alice.tick(10001);
     QCOMPARE(p.alice.status(TransferTable::Sending), QStringLiteral("Done."));
     QCOMPARE(p.alice.link.lastStatus(), "File Successfully Sent to bob(" + file + ")");
-    QCOMPARE(p.alice.link.eventNames(),
-             (QStringList{"Sending File to User", "File Sent", "Outbound DCC File Transfer Finish"}));
+    QCOMPARE(p.alice.link.eventNames(), (QStringList{"Sending File to User", "File Sent",
+                                                     "Outbound DCC File Transfer Finish"}));
     QCOMPARE(p.alice.transfers.outboundCount(), 0);
 }
 
@@ -276,9 +276,11 @@ void TestDccTransfers::resumeAnsweredFromThePrompt() {
     QTRY_COMPARE(p.bob.ui.fileOffers.size(), 1);
     QCOMPARE(p.bob.ui.fileOffers[0].size, qint64(5000));
     QCOMPARE(p.bob.ui.answerPending(), 1);
-    QCOMPARE(p.bob.link.ctcps(), QStringList{QStringLiteral("DCC RESUME file.ext %1 1000").arg(port)});
+    QCOMPARE(p.bob.link.ctcps(),
+             QStringList{QStringLiteral("DCC RESUME file.ext %1 1000").arg(port)});
     QCOMPARE(p.bob.transfers.resumeRequestCount(), 1);
-    QTRY_COMPARE(p.alice.link.ctcps().value(1), QStringLiteral("DCC ACCEPT file.ext %1 1000").arg(port));
+    QTRY_COMPARE(p.alice.link.ctcps().value(1),
+                 QStringLiteral("DCC ACCEPT file.ext %1 1000").arg(port));
     QTRY_COMPARE_WITH_TIMEOUT(p.alice.state(TransferTable::Sending), QStringLiteral("done"),
                               TransferTimeoutMs);
     QTRY_COMPARE(p.bob.state(TransferTable::Receiving), QStringLiteral("done"));
@@ -427,7 +429,8 @@ void TestDccTransfers::offersNobodyTakes() {
     QCOMPARE(alice.transfers.listeningPorts().size(), 1);
     alice.tick(240001);
     const QString path = alice.received() + "p.bin";
-    QCOMPARE(alice.status(TransferTable::Receiving), QStringLiteral("Timeout Error: Can't find carol"));
+    QCOMPARE(alice.status(TransferTable::Receiving),
+             QStringLiteral("Timeout Error: Can't find carol"));
     QCOMPARE(alice.link.lastStatus(), "File Receive Aborted (" + path + ") Can't find carol.");
     QVERIFY(alice.transfers.listeningPorts().isEmpty());
 }
@@ -472,8 +475,7 @@ void TestDccTransfers::sendIsDoneOnlyOnTheLastAcknowledgement() {
     QVERIFY(alice.transfers.sendfile("bob", "a.bin", alice.dir.path(), false));
     RawReceiver bob;
     bob.onData = [](RawReceiver& r) {
-        if (r.received != 20000)
-            return;
+        if (r.received != 20000) return;
         const QByteArray ack = encodeAck(20000);
         r.socket.write(ack.left(3));
         r.socket.flush();
