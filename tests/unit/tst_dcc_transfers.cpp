@@ -171,6 +171,7 @@ private slots:
     void automaticReceiveNeverOverwrites();
     void resumeAnsweredFromThePrompt();
     void resumePast4GiB();
+    void resumeRequestsExpireAndPassiveResume();
     void passiveOffersBothWays();
     void inboundIPv6Offer();
     void peerSendingMoreThanOffered();
@@ -330,6 +331,39 @@ void TestDccTransfers::resumePast4GiB() {
     QCOMPARE(p.bob.transfers.inbound().cell(p.bob.lastRow(TransferTable::Receiving),
                                             TransferTable::Done),
              QString::number(Size));
+}
+
+void TestDccTransfers::resumeRequestsExpireAndPassiveResume() {
+    Side bob(QStringLiteral("bob"), 21390);
+    QVERIFY(QDir().mkpath(bob.received()));
+    QVERIFY(writeFile(bob.received() + "a.bin", QByteArray(400, 'a')));
+    QVERIFY(writeFile(bob.received() + "p.bin", QByteArray(400, 'p')));
+    bob.settings.dcc.fileinboundaction = 1;
+    bob.ui.fileOfferAnswers.enqueue({FileOfferChoice::Resume, {}});
+    bob.ui.fileOfferAnswers.enqueue({FileOfferChoice::Resume, {}});
+    bob.offerFrom("alice", "DCC SEND a.bin 2130706433 1 1000");
+    QCOMPARE(bob.ui.answerPending(), 1);
+    bob.offerFrom("alice", "DCC SEND p.bin 2130706433 0 1000 55");
+    QCOMPARE(bob.ui.answerPending(), 1);
+    QCOMPARE(bob.link.ctcps(),
+             (QStringList{"DCC RESUME file.ext 1 400", "DCC RESUME file.ext 0 400 55"}));
+    QCOMPARE(bob.transfers.resumeRequestCount(), 2);
+    bob.now += 240000;
+    bob.transfers.expireresumerequests();
+    QCOMPARE(bob.transfers.resumeRequestCount(), 2);
+    // The passive one is accepted: Bob listens and tells where.
+    bob.transfers.handleresumeaccept("alice", "DCC ACCEPT file.ext 0 400 55");
+    QCOMPARE(bob.transfers.resumeRequestCount(), 1);
+    const QString reply = bob.link.ctcps().value(2);
+    QVERIFY2(reply.startsWith("DCC SEND p.bin 2130706433 ") && reply.endsWith(" 1000 55"),
+             qPrintable(reply));
+    QCOMPARE(bob.transfers.listeningPorts(), QList<int>{reply.section(u' ', 4, 4).toInt()});
+    bob.now += 1;
+    bob.transfers.expireresumerequests();
+    QCOMPARE(bob.transfers.resumeRequestCount(), 0);
+    // A late acceptance finds nothing to resume.
+    bob.transfers.handleresumeaccept("alice", "DCC ACCEPT file.ext 1 400");
+    QCOMPARE(bob.transfers.inbound().rows(), 1);
 }
 
 void TestDccTransfers::passiveOffersBothWays() {
