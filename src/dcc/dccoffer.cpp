@@ -23,17 +23,14 @@ std::optional<NameAndFields> splitNameAndFields(const QString& rest) {
     QString after;
     if (rest.startsWith(u'"')) {
         const qsizetype close = rest.indexOf(u'"', 1);
-        if (close < 0)
-            return std::nullopt;
+        if (close < 0) return std::nullopt;
         out.name = rest.mid(1, close - 1);
         out.quoted = true;
         after = rest.mid(close + 1);
-        if (!after.isEmpty() && after.front() != u' ')
-            return std::nullopt;
+        if (!after.isEmpty() && after.front() != u' ') return std::nullopt;
     } else {
         const qsizetype blank = rest.indexOf(u' ');
-        if (blank < 0)
-            return std::nullopt;
+        if (blank < 0) return std::nullopt;
         out.name = rest.left(blank);
         after = rest.mid(blank);
     }
@@ -43,37 +40,31 @@ std::optional<NameAndFields> splitNameAndFields(const QString& rest) {
 
 // Only plain digits: no sign, no blanks, no exponent.
 bool parseDecimal(const QString& text, qint64 max, qint64& out) {
-    if (text.isEmpty() || text.size() > 18)
-        return false;
+    if (text.isEmpty() || text.size() > 18) return false;
     for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
+        if (c < u'0' || c > u'9') return false;
     out = text.toLongLong();
     return out <= max;
 }
 
 bool parsePort(const QString& text, quint16& port) {
     qint64 value = 0;
-    if (!parseDecimal(text, 65535, value))
-        return false;
+    if (!parseDecimal(text, 65535, value)) return false;
     port = quint16(value);
     return true;
 }
 
 // Tokens go back out in our replies, so only letters and digits.
 bool isToken(const QString& text) {
-    if (text.isEmpty() || text.size() > 32)
-        return false;
+    if (text.isEmpty() || text.size() > 32) return false;
     for (const QChar c : text)
-        if (c.unicode() > 127 || !c.isLetterOrNumber())
-            return false;
+        if (c.unicode() > 127 || !c.isLetterOrNumber()) return false;
     return true;
 }
 
 bool hasControl(const QString& text) {
     for (const QChar c : text)
-        if (c.unicode() < 32 || c.unicode() == 127)
-            return true;
+        if (c.unicode() < 32 || c.unicode() == 127) return true;
     return false;
 }
 
@@ -83,8 +74,7 @@ constexpr qint64 MaxSize = qint64(1) << 52;
 // The text after the CTCP keyword's two words, or a null text.
 QString afterTwoWords(const QString& text) {
     const qsizetype first = text.indexOf(u' ');
-    if (first < 0)
-        return {};
+    if (first < 0) return {};
     const qsizetype second = text.indexOf(u' ', first + 1);
     return second < 0 ? QString() : text.mid(second + 1);
 }
@@ -92,11 +82,9 @@ QString afterTwoWords(const QString& text) {
 } // namespace
 
 std::optional<DccSendOffer> parseSendOffer(const QString& text) {
-    if (!text.startsWith(QLatin1String("dcc send "), Qt::CaseInsensitive))
-        return std::nullopt;
+    if (!text.startsWith(QLatin1String("dcc send "), Qt::CaseInsensitive)) return std::nullopt;
     const auto split = splitNameAndFields(text.mid(9));
-    if (!split || split->fields.size() < 3 || !isPlainFileName(split->name))
-        return std::nullopt;
+    if (!split || split->fields.size() < 3 || !isPlainFileName(split->name)) return std::nullopt;
     DccSendOffer offer;
     offer.fileName = split->name;
     offer.quoted = split->quoted;
@@ -115,8 +103,7 @@ std::optional<DccSendOffer> parseSendOffer(const QString& text) {
 
 std::optional<DccResumeMessage> parseResumeMessage(const QString& text) {
     const QString rest = afterTwoWords(text);
-    if (rest.isEmpty())
-        return std::nullopt;
+    if (rest.isEmpty()) return std::nullopt;
     const auto split = splitNameAndFields(rest);
     if (!split || split->fields.size() < 2 || split->name.isEmpty() || hasControl(split->name))
         return std::nullopt;
@@ -136,9 +123,9 @@ std::optional<DccResumeMessage> parseResumeMessage(const QString& text) {
 QString sendOfferText(const QString& name, bool quote, const QString& addressField, int port,
                       qint64 size, const QString& token) {
     const QString shown = quote || name.contains(u' ') ? u'"' + name + u'"' : name;
-    QString text = QStringLiteral("DCC SEND %1 %2 %3 %4").arg(shown, addressField).arg(port).arg(size);
-    if (!token.isEmpty())
-        text += u' ' + token;
+    QString text =
+        QStringLiteral("DCC SEND %1 %2 %3 %4").arg(shown, addressField).arg(port).arg(size);
+    if (!token.isEmpty()) text += u' ' + token;
     return text;
 }
 
@@ -165,15 +152,13 @@ QString uniqueFileName(const QString& folder, const QString& name, const QSet<QS
         const QString path = folder + candidate;
         return !taken.contains(path) && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
     };
-    if (free(name))
-        return name;
+    if (free(name)) return name;
     const QString extension = fileExtension(name);
     const QString stem = name.left(name.size() - extension.size());
     constexpr int MaxTries = 10000;
     for (int n = 1; n <= MaxTries; ++n) {
         const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
-        if (free(candidate))
-            return candidate;
+        if (free(candidate)) return candidate;
     }
     return {};
 }
@@ -183,15 +168,11 @@ QString filterfolder(const QStringList& filters, const QString& extension) {
     for (const QString& raw : filters) {
         const QString line = raw.trimmed();
         const qsizetype blank = line.indexOf(u' ');
-        if (blank < 0)
-            continue;
-        if (line.mid(1, blank - 1).trimmed().toLower() != wanted)
-            continue;
+        if (blank < 0) continue;
+        if (line.mid(1, blank - 1).trimmed().toLower() != wanted) continue;
         QString target = line.mid(blank + 1).trimmed();
-        if (target.isEmpty() || !QFileInfo(target).isDir())
-            return QStringLiteral("nofilter");
-        if (!target.endsWith(u'/'))
-            target += u'/';
+        if (target.isEmpty() || !QFileInfo(target).isDir()) return QStringLiteral("nofilter");
+        if (!target.endsWith(u'/')) target += u'/';
         return target;
     }
     return QStringLiteral("nofilter");
@@ -208,15 +189,13 @@ qint64 unwrapAck(quint32 wire, qint64 previous) {
 }
 
 QString percentText(qint64 position, qint64 size) {
-    if (size <= 0)
-        return QStringLiteral("100%");
+    if (size <= 0) return QStringLiteral("100%");
     const qint64 whole = position / size * 100 + position % size * 100 / size;
     return QString::number(whole) + u'%';
 }
 
 QString speedText(qint64 bytes, qint64 elapsedMs) {
-    if (elapsedMs <= 0)
-        elapsedMs = 1;
+    if (elapsedMs <= 0) elapsedMs = 1;
     return QString::number(double(bytes) / double(elapsedMs), 'g', 15).left(4);
 }
 

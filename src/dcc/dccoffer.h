@@ -1,10 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace zephlin {
 
@@ -47,8 +47,7 @@ QString confineFileName(const QString& name);
 bool isPlainFileName(const QString& name);
 // name, else "name (1).ext", "name (2).ext", ...: the first that is neither
 // a file in folder nor in taken (full paths). folder ends in "/".
-QString uniqueFileName(const QString& folder, const QString& name,
-                       const QSet<QString>& taken = {});
+QString uniqueFileName(const QString& folder, const QString& name, const QSet<QString>& taken = {});
 // The extension with its dot (".wav"), or empty.
 QString fileExtension(const QString& name);
 
@@ -71,13 +70,11 @@ public:
     template <class Each> void feed(const char* data, qint64 n, Each&& each) {
         for (qint64 i = 0; i < n; ++i) {
             m_bytes[m_fill++] = uchar(data[i]);
-            if (m_fill < 4)
-                continue;
+            if (m_fill < 4) continue;
             m_fill = 0;
             const quint32 value = quint32(m_bytes[0]) << 24 | quint32(m_bytes[1]) << 16 |
                                   quint32(m_bytes[2]) << 8 | quint32(m_bytes[3]);
-            if (!each(value))
-                return;
+            if (!each(value)) return;
         }
     }
     void reset() { m_fill = 0; }

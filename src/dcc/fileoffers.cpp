@@ -18,8 +18,7 @@ bool sameNick(const QString& a, const QString& b) {
 }
 
 QString withSlash(QString folder) {
-    if (!folder.isEmpty() && !folder.endsWith(u'/'))
-        folder += u'/';
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
     return folder;
 }
 
@@ -32,11 +31,9 @@ void FileTransfers::handlefileoffer(const QString& line, const QString& nick,
                                     const QString& userhost, const QString& text) {
     const std::optional<DccSendOffer> offer = parseSendOffer(text);
     // The answer to our own passive offer is no new offer.
-    if (offer && !nick.isEmpty() && d->answerPassiveReply(nick, *offer))
-        return;
+    if (offer && !nick.isEmpty() && d->answerPassiveReply(nick, *offer)) return;
     const int action = d->settings.dcc.fileinboundaction;
-    if (action == IgnoreIt)
-        return;
+    if (action == IgnoreIt) return;
     if (action == Prompt && d->filepromptopen) {
         d->fileofferqueue << line;
         return;
@@ -47,8 +44,7 @@ void FileTransfers::handlefileoffer(const QString& line, const QString& nick,
     }
     AskedOffer asked{nick, userhost, *offer, offer->fileName, {}};
     const bool theme = asked.name.endsWith(QLatin1String("zzz"));
-    if (theme)
-        asked.name.chop(3);
+    if (theme) asked.name.chop(3);
     if (!isPlainFileName(asked.name)) {
         d->refused(nick);
         return;
@@ -66,8 +62,7 @@ void FileTransfers::handlefileoffer(const QString& line, const QString& nick,
 }
 
 bool FileTransfers::Private::answerPassiveReply(const QString& nick, const DccSendOffer& offer) {
-    if (offer.passive() || offer.token.isEmpty())
-        return false;
+    if (offer.passive() || offer.token.isEmpty()) return false;
     tfileout* transfer = findOutbound(nick, 0, offer.token);
     if (!transfer || transfer->state != TransferState::Looking || transfer->isListening())
         return false;
@@ -87,8 +82,7 @@ void FileTransfers::Private::askAbout(const AskedOffer& asked) {
     QPointer<FileTransfers> alive(&q);
     ui.askFileOffer(question, [this, alive, id, asked](const FileOfferAnswer& answer) {
         // Closed meanwhile (disconnect, shutdown): the offer is gone.
-        if (!alive || id != promptId || !filepromptopen)
-            return;
+        if (!alive || id != promptId || !filepromptopen) return;
         filepromptopen = false;
         answered(asked, answer);
         replayQueuedOffer();
@@ -96,7 +90,8 @@ void FileTransfers::Private::askAbout(const AskedOffer& asked) {
 }
 
 void FileTransfers::Private::answered(const AskedOffer& asked, const FileOfferAnswer& answer) {
-    const QString folder = answer.folder.trimmed().isEmpty() ? asked.folder : withSlash(answer.folder);
+    const QString folder =
+        answer.folder.trimmed().isEmpty() ? asked.folder : withSlash(answer.folder);
     switch (answer.choice) {
     case FileOfferChoice::Accept:
         acceptOffer(asked, folder);
@@ -131,20 +126,17 @@ void FileTransfers::Private::requestResume(const AskedOffer& asked, const QStrin
         acceptOffer(asked, folder);
         return;
     }
-    if (have >= asked.offer.size)
-        return;
+    if (have >= asked.offer.size) return;
     settings.dcc.filesavefolder = folder;
     QString text = QStringLiteral("DCC RESUME file.ext %1 %2").arg(asked.offer.port).arg(have);
-    if (!asked.offer.token.isEmpty())
-        text += u' ' + asked.offer.token;
+    if (!asked.offer.token.isEmpty()) text += u' ' + asked.offer.token;
     sendCtcp(asked.nick, text);
     resumerequests.push_back({asked.nick, asked.name, folder, asked.offer.size, asked.offer.host,
                               QString::number(asked.offer.port), have, now(), asked.offer.token});
 }
 
 void FileTransfers::Private::replayQueuedOffer() {
-    if (fileofferqueue.isEmpty())
-        return;
+    if (fileofferqueue.isEmpty()) return;
     link.redispatch(fileofferqueue.takeFirst());
 }
 
@@ -156,8 +148,7 @@ void FileTransfers::handleresumerequest(const QString& nick, const QString& text
     }
     tfileout* transfer = d->findOutbound(nick, request->port, request->token);
     // Once the connection has started, its starting point is settled.
-    if (!transfer || transfer->state != TransferState::Looking)
-        return;
+    if (!transfer || transfer->state != TransferState::Looking) return;
     if (request->position > transfer->size) {
         d->refused(nick);
         return;
@@ -168,23 +159,20 @@ void FileTransfers::handleresumerequest(const QString& nick, const QString& text
                          .arg(quotedIfBlank(request->fileName))
                          .arg(request->port)
                          .arg(request->position);
-    if (!request->token.isEmpty())
-        accept += u' ' + request->token;
+    if (!request->token.isEmpty()) accept += u' ' + request->token;
     d->sendCtcp(nick, accept);
 }
 
 void FileTransfers::handleresumeaccept(const QString& nick, const QString& text) {
     const std::optional<DccResumeMessage> accept = parseResumeMessage(text);
-    if (!accept)
-        return;
+    if (!accept) return;
     const QString port = QString::number(accept->port);
     auto& requests = d->resumerequests;
     const auto found = std::find_if(requests.begin(), requests.end(), [&](const tresumedat& r) {
         return r.port == port && sameNick(r.nick, nick) &&
                (accept->port != 0 || r.token == accept->token);
     });
-    if (found == requests.end())
-        return;
+    if (found == requests.end()) return;
     const tresumedat request = *found;
     requests.erase(found);
     d->startReceive(request.nick, request.filename, request.folder, request.size, request.address,

@@ -28,8 +28,7 @@ QString lookingText(qint64 idleMs) {
 }
 
 QString withSlash(QString folder) {
-    if (!folder.isEmpty() && !folder.endsWith(u'/'))
-        folder += u'/';
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
     return folder;
 }
 } // namespace
@@ -40,17 +39,14 @@ FileTransfers::Private::Private(FileTransfers& owner, DccLink& dccLink, FrontEnd
       programFolder(withSlash(folder)), context{dccLink, [this] { return now(); }} {}
 
 qint64 FileTransfers::Private::now() const {
-    if (clock)
-        return clock();
+    if (clock) return clock();
     static QElapsedTimer steady;
-    if (!steady.isValid())
-        steady.start();
+    if (!steady.isValid()) steady.start();
     return steady.elapsed();
 }
 
 int FileTransfers::Private::choosePort() {
-    if (q.m_choosePort)
-        return q.m_choosePort();
+    if (q.m_choosePort) return q.m_choosePort();
     return choosedccport(q.listeningPorts(), settings.dcc.portfirst, settings.dcc.portlast);
 }
 
@@ -60,8 +56,7 @@ bool FileTransfers::Private::listenOn(Transfer& transfer) {
         const int port = choosePort();
         QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
         listening = transfer.listen(port, error);
-        if (listening || error != QAbstractSocket::AddressInUseError)
-            break;
+        if (listening || error != QAbstractSocket::AddressInUseError) break;
         reservedPorts.insert(port);
     }
     reservedPorts.clear();
@@ -71,8 +66,7 @@ bool FileTransfers::Private::listenOn(Transfer& transfer) {
 void FileTransfers::Private::watch(Transfer* transfer) {
     QObject::connect(transfer, &Transfer::failed, &q, [this, transfer] { finishOff(transfer); });
     QObject::connect(transfer, &Transfer::started, &q, [this] {
-        if (!refreshTimer.isActive())
-            refreshTimer.start();
+        if (!refreshTimer.isActive()) refreshTimer.start();
     });
 }
 
@@ -90,8 +84,7 @@ QString FileTransfers::Private::ourAddress() const {
 }
 
 void FileTransfers::Private::sendCtcp(const QString& nick, const QString& text) {
-    link.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :\x01") + text +
-                  QChar(1));
+    link.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :\x01") + text + QChar(1));
 }
 
 QString FileTransfers::Private::newToken() const {
@@ -99,16 +92,14 @@ QString FileTransfers::Private::newToken() const {
         const QString token = QString::number(QRandomGenerator::global()->bounded(1, 1 << 30));
         const bool taken = std::any_of(outboundtransfers.begin(), outboundtransfers.end(),
                                        [&](const tfileout* t) { return t->token == token; });
-        if (!taken)
-            return token;
+        if (!taken) return token;
     }
 }
 
 tfileout* FileTransfers::Private::findOutbound(const QString& nick, int port,
                                                const QString& token) const {
     for (tfileout* transfer : outboundtransfers) {
-        if (!sameNick(transfer->nick, nick))
-            continue;
+        if (!sameNick(transfer->nick, nick)) continue;
         if (port != 0 ? transfer->port == port : (!token.isEmpty() && transfer->token == token))
             return transfer;
     }
@@ -152,25 +143,20 @@ void FileTransfers::setBlockSize(qint64 bytes) {
 QList<int> FileTransfers::listeningPorts() const {
     QList<int> ports(d->reservedPorts.begin(), d->reservedPorts.end());
     for (const tfileout* transfer : d->outboundtransfers)
-        if (transfer->port > 0)
-            ports << transfer->port;
+        if (transfer->port > 0) ports << transfer->port;
     for (const tfilein* transfer : d->inboundtransfers)
-        if (transfer->isListening())
-            ports << transfer->port;
+        if (transfer->isListening()) ports << transfer->port;
     return ports;
 }
 
 bool FileTransfers::sendfile(const QString& nick, const QString& fileName, const QString& folder,
                              bool theme) {
-    if (nick.trimmed().isEmpty() || sameNick(nick, d->link.defaultNick()))
-        return false;
+    if (nick.trimmed().isEmpty() || sameNick(nick, d->link.defaultNick())) return false;
     for (const tfileout* transfer : d->outboundtransfers)
-        if (sameNick(transfer->nick, nick) && sameNick(transfer->filename, fileName))
-            return false;
+        if (sameNick(transfer->nick, nick) && sameNick(transfer->filename, fileName)) return false;
     const QString address = d->ourAddress();
     const QString number = offerAddressField(address);
-    if (number.isEmpty())
-        return false;
+    if (number.isEmpty()) return false;
     QString offered = fileName;
     if (theme)
         offered += QStringLiteral("zzz");
@@ -178,8 +164,7 @@ bool FileTransfers::sendfile(const QString& nick, const QString& fileName, const
         offered.replace(u' ', u'_');
     const QString dir = withSlash(folder);
     QFile probe(dir + fileName);
-    if (!QFileInfo(probe).isFile() || !probe.open(QIODevice::ReadOnly))
-        return false;
+    if (!QFileInfo(probe).isFile() || !probe.open(QIODevice::ReadOnly)) return false;
     const qint64 size = probe.size();
     probe.close();
 
@@ -190,9 +175,9 @@ bool FileTransfers::sendfile(const QString& nick, const QString& fileName, const
     transfer->size = size;
     transfer->starttime = transfer->lastactivity = d->now();
     transfer->setBlockSize(d->blockSize);
-    transfer->row = d->outbound.addRow({nick, dir + fileName, QStringLiteral("---"),
-                                        QString::number(size), QStringLiteral("---"),
-                                        QStringLiteral("---"), lookingText(0)});
+    transfer->row =
+        d->outbound.addRow({nick, dir + fileName, QStringLiteral("---"), QString::number(size),
+                            QStringLiteral("---"), QStringLiteral("---"), lookingText(0)});
     if (d->settings.dcc.passive) {
         transfer->token = d->newToken();
     } else if (!d->listenOn(*transfer)) {
@@ -201,33 +186,32 @@ bool FileTransfers::sendfile(const QString& nick, const QString& fileName, const
         return false;
     }
     d->watch(transfer);
+    // Listed before the offer goes out, so a quick answer finds it.
+    d->outboundtransfers.push_back(transfer);
+    d->dccfileouttimer.start();
+    transfer->state = TransferState::Looking;
     d->link.fireChatEvent(nullptr, QStringLiteral("Sending File to User"), {nick, fileName});
     const QString shown = theme ? u'"' + offered + u'"' : offered;
     d->link.sendLine(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :DCC Send ") + shown +
                      QStringLiteral(" (") + address + u')');
     d->sendCtcp(nick, sendOfferText(offered, theme, number, transfer->port, size, transfer->token));
-    d->outboundtransfers.push_back(transfer);
-    d->dccfileouttimer.start();
-    transfer->state = TransferState::Looking;
     d->link.setStatus(QStringLiteral("Sending ") + fileName + QStringLiteral(" to ") + nick);
     return true;
 }
 
-void FileTransfers::receivefile(const QString& nick, const QString& fileName,
-                                const QString& folder, qint64 size, const QString& host,
-                                const QString& port, qint64 resumefrom) {
+void FileTransfers::receivefile(const QString& nick, const QString& fileName, const QString& folder,
+                                qint64 size, const QString& host, const QString& port,
+                                qint64 resumefrom) {
     d->startReceive(nick, fileName, folder, size, host, port, resumefrom, {});
 }
 
 void FileTransfers::Private::startReceive(const QString& nick, const QString& fileName,
-                                          const QString& folder, qint64 size,
-                                          const QString& host, const QString& port,
-                                          qint64 resumefrom, const QString& token) {
-    if (sameNick(nick, link.defaultNick()) || !isPlainFileName(fileName))
-        return;
+                                          const QString& folder, qint64 size, const QString& host,
+                                          const QString& port, qint64 resumefrom,
+                                          const QString& token) {
+    if (sameNick(nick, link.defaultNick()) || !isPlainFileName(fileName)) return;
     for (const tfilein* transfer : inboundtransfers)
-        if (sameNick(transfer->nick, nick) && sameNick(transfer->filename, fileName))
-            return;
+        if (sameNick(transfer->nick, nick) && sameNick(transfer->filename, fileName)) return;
     auto* transfer = new tfilein(context, inbound, &q);
     transfer->nick = nick;
     transfer->filename = fileName;
@@ -236,9 +220,9 @@ void FileTransfers::Private::startReceive(const QString& nick, const QString& fi
     transfer->resumefrom = resumefrom;
     transfer->token = token;
     transfer->starttime = transfer->lastactivity = now();
-    transfer->row = inbound.addRow({nick, transfer->path(), QStringLiteral("---"),
-                                    QString::number(size), QStringLiteral("---"),
-                                    QStringLiteral("---"), lookingText(0)});
+    transfer->row =
+        inbound.addRow({nick, transfer->path(), QStringLiteral("---"), QString::number(size),
+                        QStringLiteral("---"), QStringLiteral("---"), lookingText(0)});
     bool portOk = false;
     const int portNumber = port.trimmed().toInt(&portOk);
     const bool passive = portOk && portNumber == 0 && !token.isEmpty();
@@ -302,8 +286,7 @@ void FileTransfers::dccfileouttimerTimer() {
     }
     const auto transfers = d->outboundtransfers;
     for (tfileout* transfer : transfers)
-        if (d->superviseOutbound(*transfer))
-            d->finishOff(transfer);
+        if (d->superviseOutbound(*transfer)) d->finishOff(transfer);
 }
 
 void FileTransfers::dccfileintimerTimer() {
@@ -313,8 +296,7 @@ void FileTransfers::dccfileintimerTimer() {
     }
     const auto transfers = d->inboundtransfers;
     for (tfilein* transfer : transfers)
-        if (d->superviseInbound(*transfer))
-            d->finishOff(transfer);
+        if (d->superviseInbound(*transfer)) d->finishOff(transfer);
 }
 
 namespace {
@@ -340,8 +322,7 @@ bool FileTransfers::Private::superviseOutbound(tfileout& t) {
         link.setStatus(QStringLiteral("File Send Aborted: Can't find ") + t.nick);
         return true;
     case TransferState::Done:
-        if (idle <= 10000)
-            return false;
+        if (idle <= 10000) return false;
         link.fireChatEvent(nullptr, QStringLiteral("File Sent"), args);
         link.fireChatEvent(nullptr, QStringLiteral("Outbound DCC File Transfer Finish"), args);
         t.setCell(TransferTable::Done, QString::number(t.size));
@@ -353,15 +334,13 @@ bool FileTransfers::Private::superviseOutbound(tfileout& t) {
         return true;
     case TransferState::Connected:
     case TransferState::Moving:
-        if (idle <= LookingTimeoutMs)
-            return false;
+        if (idle <= LookingTimeoutMs) return false;
         link.fireChatEvent(nullptr, QStringLiteral("Error Sending File"), args);
         t.setStatusCell(QStringLiteral("Timeout Error: Can't find ") + t.nick +
                         QStringLiteral(" anymore."));
         return true;
     case TransferState::Killed:
-        if (idle <= 10000)
-            return false;
+        if (idle <= 10000) return false;
         link.fireChatEvent(nullptr, QStringLiteral("Error Sending File"), args);
         t.setStatusCell(QStringLiteral("Transfer Terminated by ") + t.nick);
         speedNotApplicable(t);
@@ -377,8 +356,7 @@ bool FileTransfers::Private::superviseInbound(tfilein& t) {
     const QString path = inbound.cell(t.row, TransferTable::FileName);
     switch (t.state) {
     case TransferState::Done:
-        if (idle <= 5000)
-            return false;
+        if (idle <= 5000) return false;
         link.fireChatEvent(nullptr, QStringLiteral("Inbound DCC File Transfer Finish"), args);
         t.setCell(TransferTable::Done, inbound.cell(t.row, TransferTable::Size));
         t.setCell(TransferTable::Completed, QStringLiteral("100%"));
@@ -388,13 +366,12 @@ bool FileTransfers::Private::superviseInbound(tfilein& t) {
                        t.nick + u'.');
         return true;
     case TransferState::Killed:
-        if (idle <= 5000)
-            return false;
+        if (idle <= 5000) return false;
         link.fireChatEvent(nullptr, QStringLiteral("Error Receiving File"), args);
         speedNotApplicable(t);
         t.setStatusCell(QStringLiteral("Transfer Terminated by ") + t.nick);
-        link.setStatus(QStringLiteral("File Receive Terminated (") + path + QStringLiteral(") by ") +
-                       t.nick + u'.');
+        link.setStatus(QStringLiteral("File Receive Terminated (") + path +
+                       QStringLiteral(") by ") + t.nick + u'.');
         return true;
     case TransferState::Setup:
     case TransferState::Looking:
@@ -426,8 +403,7 @@ void FileTransfers::refreshProgress() {
             transfer->refreshProgress();
             moving = true;
         }
-    if (!moving)
-        d->refreshTimer.stop();
+    if (!moving) d->refreshTimer.stop();
 }
 
 namespace {
@@ -442,21 +418,17 @@ void FileTransfers::removeSelected(TransferTable::Direction page, const QList<in
     TransferTable& table = page == TransferTable::Sending ? d->outbound : d->inbound;
     QList<TransferTable::RowId> ids;
     for (const int row : rows)
-        if (row >= 0 && row < table.rows())
-            ids << table.idAt(row);
+        if (row >= 0 && row < table.rows()) ids << table.idAt(row);
     for (const TransferTable::RowId id : ids) {
         Transfer* owner = nullptr;
         if (page == TransferTable::Sending) {
             for (tfileout* transfer : d->outboundtransfers)
-                if (transfer->row == id)
-                    owner = transfer;
+                if (transfer->row == id) owner = transfer;
         } else {
             for (tfilein* transfer : d->inboundtransfers)
-                if (transfer->row == id)
-                    owner = transfer;
+                if (transfer->row == id) owner = transfer;
         }
-        if (owner)
-            d->finishOff(owner);
+        if (owner) d->finishOff(owner);
         table.removeRowById(id);
     }
 }
@@ -473,11 +445,25 @@ void FileTransfers::removeDead(TransferTable::Direction page) {
 
 QString FileTransfers::openablePath(const QList<int>& rows) const {
     for (const int row : rows) {
-        if (row < 0 || row >= d->inbound.rows())
-            continue;
+        if (row < 0 || row >= d->inbound.rows()) continue;
         const TransferTable::RowId id = d->inbound.idAt(row);
         if (d->inbound.cell(id, TransferTable::Status) == QLatin1String("Done."))
             return d->inbound.cell(id, TransferTable::FileName);
+    }
+    return {};
+}
+
+QString FileTransfers::stateText(TransferTable::Direction page, TransferTable::RowId row) const {
+    static const char* const Outbound[] = {"looking...", "looking", "connected",
+                                           "sending",    "done",    "Killed by Dest."};
+    static const char* const Inbound[] = {"looking...", "looking", "connected",
+                                          "receiving",  "done",    "killed by sender"};
+    if (page == TransferTable::Sending) {
+        for (const tfileout* transfer : d->outboundtransfers)
+            if (transfer->row == row) return QLatin1String(Outbound[int(transfer->state)]);
+    } else {
+        for (const tfilein* transfer : d->inboundtransfers)
+            if (transfer->row == row) return QLatin1String(Inbound[int(transfer->state)]);
     }
     return {};
 }

@@ -61,6 +61,9 @@ public:
     void dccfileouttimerTimer();
     void dccfileintimerTimer();
     void refreshProgress();
+    // The state of the transfer owning a row ("looking", "sending", "done",
+    // "Killed by Dest.", ...); empty once it is finished off.
+    QString stateText(TransferTable::Direction page, TransferTable::RowId row) const;
     int outboundCount() const;
     int inboundCount() const;
     int resumeRequestCount() const;

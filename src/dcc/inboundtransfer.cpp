@@ -43,8 +43,7 @@ bool tfilein::openTarget() {
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return true;
         const QString other = uniqueFileName(folder, filename);
-        if (other.isEmpty() || other == filename)
-            return false;
+        if (other.isEmpty() || other == filename) return false;
         filename = other;
         setCell(TransferTable::FileName, path());
     }
@@ -52,15 +51,13 @@ bool tfilein::openTarget() {
 }
 
 void tfilein::onReadyRead() {
-    if (state != TransferState::Moving || !m_socket)
-        return;
-    if (m_buffer.isEmpty())
-        m_buffer.resize(MaxBlock);
+    if (state != TransferState::Moving || !m_socket) return;
+    if (m_buffer.isEmpty()) m_buffer.resize(MaxBlock);
     while (state == TransferState::Moving && m_socket->bytesAvailable() > 0) {
-        const qint64 want = std::min<qint64>({m_socket->bytesAvailable(), MaxBlock, size - position});
+        const qint64 want =
+            std::min<qint64>({m_socket->bytesAvailable(), MaxBlock, size - position});
         const qint64 got = m_socket->read(m_buffer.data(), want);
-        if (got <= 0)
-            break;
+        if (got <= 0) break;
         if (m_file.write(m_buffer.constData(), got) != got) {
             setStatusCell(QStringLiteral("Error: Can't Create File  ") + path());
             emit failed();
@@ -70,8 +67,7 @@ void tfilein::onReadyRead() {
         lastactivity = now();
         m_socket->write(encodeAck(position));
         m_socket->flush();
-        if (position >= size)
-            finishReceiving();
+        if (position >= size) finishReceiving();
     }
 }
 
@@ -83,15 +79,13 @@ void tfilein::finishReceiving() {
     m_file.close();
     // Whatever more the peer sends is never written; the last
     // acknowledgement still goes out before the close.
-    if (m_socket)
-        m_socket->disconnectFromHost();
+    if (m_socket) m_socket->disconnectFromHost();
 }
 
 void tfilein::onDisconnected() {
     onReadyRead();
     lastactivity = now();
-    if (state == TransferState::Done)
-        return;
+    if (state == TransferState::Done) return;
     state = m_complete ? TransferState::Done : TransferState::Killed;
     m_file.close();
 }

@@ -27,16 +27,14 @@ void tfileout::sendNextBlock() {
     const qint64 want = std::min(m_blockSize, size - position);
     qint64 got = 0;
     if (want > 0) {
-        if (m_block.size() < want)
-            m_block.resize(want);
+        if (m_block.size() < want) m_block.resize(want);
         got = m_file.read(m_block.data(), want);
         if (got < 0) {
             fail(QStringLiteral("Error: Can't Send File"));
             return;
         }
     }
-    if (got < m_blockSize || position + got >= size)
-        m_lastBlockHanded = true;
+    if (got < m_blockSize || position + got >= size) m_lastBlockHanded = true;
     if (got > 0) {
         position += got;
         lastactivity = now();
@@ -66,11 +64,9 @@ void tfileout::onReadyRead() {
     char chunk[4096];
     while (m_socket && m_socket->bytesAvailable() > 0) {
         const qint64 n = m_socket->read(chunk, sizeof chunk);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         lastactivity = now();
-        if (state != TransferState::Moving)
-            continue; // late acknowledgements are read and dropped
+        if (state != TransferState::Moving) continue; // late acknowledgements are read and dropped
         m_acks.feed(chunk, n, [this](quint32 wire) { return takeAck(wire); });
     }
 }
@@ -81,8 +77,7 @@ bool tfileout::takeAck(quint32 wire) {
         // The receiver claims bytes we never sent: it is not talking DCC.
         state = TransferState::Killed;
         lastactivity = now();
-        if (m_socket)
-            m_socket->abort();
+        if (m_socket) m_socket->abort();
         return false;
     }
     m_acked = value;
@@ -98,8 +93,7 @@ bool tfileout::takeAck(quint32 wire) {
 void tfileout::onDisconnected() {
     onReadyRead();
     lastactivity = now();
-    if (state != TransferState::Done)
-        state = TransferState::Killed;
+    if (state != TransferState::Done) state = TransferState::Killed;
 }
 
 void tfileout::fail(const QString& status) {

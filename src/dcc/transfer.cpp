@@ -31,7 +31,8 @@ bool Transfer::listen(int listenPort, QAbstractSocket::SocketError& error) {
         m_server->setMaxPendingConnections(1);
         connect(m_server, &QTcpServer::newConnection, this, &Transfer::acceptOne);
     }
-    if (listenPort <= 0 || listenPort > 65535 || !m_server->listen(QHostAddress::Any, quint16(listenPort))) {
+    if (listenPort <= 0 || listenPort > 65535 ||
+        !m_server->listen(QHostAddress::Any, quint16(listenPort))) {
         error = listenPort <= 0 ? QAbstractSocket::SocketResourceError : m_server->serverError();
         return false;
     }
@@ -48,8 +49,7 @@ void Transfer::connectTo(const QString& host, quint16 toPort) {
     auto* socket = new QTcpSocket(this);
     connect(socket, &QTcpSocket::connected, this, [this, socket] { adopt(socket); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this] {
-        if (m_connected)
-            return;
+        if (m_connected) return;
         setStatusCell(QStringLiteral("Error: Can't Open Socket"));
         emit failed();
     });

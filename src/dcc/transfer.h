@@ -3,12 +3,12 @@
 #include "dcc/dccoffer.h"
 #include "dcc/transfertable.h"
 
+#include <functional>
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
