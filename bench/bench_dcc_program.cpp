@@ -26,6 +26,12 @@ namespace {
 constexpr qint64 FileSize = qint64(1) << 30;
 constexpr qint64 Chunk = 1 << 20;
 const QByteArray Me = "dccbench";
+// The baseline's figure, for the program's share of it in the same run.
+double baselineMBps = 0;
+
+double megabytesPerSecond(benchmark::State& state, double seconds) {
+    return seconds > 0 ? double(FileSize) * double(state.iterations()) / 1e6 / seconds : 0;
+}
 
 const QByteArray& pattern() {
     static const QByteArray bytes = [] {
@@ -102,6 +108,7 @@ double sendAndAwaitAcks(int listener, bool expectAcks) {
 // 64 KiB pieces, without acknowledgements.
 void BM_RawSocketToFile(benchmark::State& state) {
     QTemporaryDir folder;
+    double total = 0;
     for (auto _ : state) {
         quint16 port = 0;
         const int listener = listenLoopback(port);
@@ -138,10 +145,11 @@ void BM_RawSocketToFile(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(seconds);
+        total += seconds;
     }
     state.SetBytesProcessed(state.iterations() * FileSize);
-    state.counters["MB_per_s"] = benchmark::Counter(
-        double(FileSize) / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+    baselineMBps = megabytesPerSecond(state, total);
+    state.counters["MB_per_s"] = baselineMBps;
 }
 
 // The program receives the offer over IRC and fetches the file; the driver
@@ -154,6 +162,7 @@ void BM_ReceiveThroughProgram(benchmark::State& state) {
         return;
     }
     int round = 0;
+    double total = 0;
     for (auto _ : state) {
         quint16 port = 0;
         const int listener = listenLoopback(port);
@@ -185,10 +194,12 @@ void BM_ReceiveThroughProgram(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(seconds);
+        total += seconds;
     }
     state.SetBytesProcessed(state.iterations() * FileSize);
-    state.counters["MB_per_s"] = benchmark::Counter(
-        double(FileSize) / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+    const double figure = megabytesPerSecond(state, total);
+    state.counters["MB_per_s"] = figure;
+    if (baselineMBps > 0) state.counters["pct_of_baseline"] = 100.0 * figure / baselineMBps;
     state.counters["program_peak_MB"] = double(session.peakKb()) / 1024.0;
 }
 
