@@ -143,7 +143,9 @@ struct OurSide : ConnectionRecorders {
         return chat && registry.enterPressed(chat, text);
     }
     QString diagnostics() const {
-        QString text = ui.statuses.join(u'\n') + u'\n' + chats.lines.join(u'\n');
+        QString text = ui.statuses.join(u'\n') + u'\n' + chats.lines.join(u'\n') + u'\n' +
+                       raw.userLines.filter(QStringLiteral("DCC")).join(u'\n') + u'\n' +
+                       raw.serverLines.filter(QStringLiteral("DCC")).join(u'\n');
         for (qsizetype i = 0; i < registry.rowCount(); ++i)
             if (const Tpickeritem* chat = registry.row(i); chat->chattype == 2)
                 text += QStringLiteral("\nDCC chat ") + chat->nick + QStringLiteral(": ") +
@@ -165,6 +167,10 @@ private slots:
     void fileToPeer();
     void resumeFromPeer_data() { peers(); }
     void resumeFromPeer();
+    void peerResumesFromUs_data() { peers(); }
+    void peerResumesFromUs();
+    void passiveFromIrssi();
+    void passiveToIrssi();
     void chatFromPeer_data() { peers(); }
     void chatFromPeer();
     void chatToPeer_data() { peers(); }
@@ -292,6 +298,61 @@ void TestDccPeers::resumeFromPeer() {
              qPrintable(resumes.first()));
     // ...and not saved beside it.
     QCOMPARE(QDir(us.receiveFolder()).entryList(QDir::Files), QStringList{name});
+}
+
+// The peer holds the first half of what we offer and asks to resume.
+void TestDccPeers::peerResumesFromUs() {
+    OurSide us;
+    const std::unique_ptr<PeerClient> peer = startPeer(us);
+    QVERIFY(peer);
+    const QString name = QStringLiteral("halfway.bin");
+    const qint64 size = 3'500'003;
+    const QByteArray hash = writeRandomFile(m_files.filePath(name), size);
+    QFile whole(m_files.filePath(name));
+    QFile half(peer->downloadFolder() + u'/' + name);
+    QVERIFY(whole.open(QIODevice::ReadOnly) && half.open(QIODevice::WriteOnly));
+    QCOMPARE(half.write(whole.read(size / 2)), size / 2);
+    half.close();
+
+    us.hub->offerFile(peer->nick(), name, m_files.path() + u'/');
+    QVERIFY2(peer->waitForFile(name, size, 30000), qPrintable(us.diagnostics() + peer->logText()));
+    QCOMPARE(fileHash(peer->downloadFolder() + u'/' + name), hash);
+    // Only the second half went over the wire.
+    const QStringList accepts = us.raw.userLines.filter(QStringLiteral("DCC ACCEPT"));
+    QCOMPARE(accepts.size(), 1);
+    QVERIFY2(accepts.first().endsWith(u' ' + QString::number(size / 2) + u'\x01'),
+             qPrintable(accepts.first()));
+}
+
+// irssi's passive offer (port 0 and a token): we listen and answer.
+void TestDccPeers::passiveFromIrssi() {
+    OurSide us;
+    IrssiPeer peer;
+    QVERIFY(peer.start(m_server.port(), QStringLiteral("irpass"), Channel));
+    QVERIFY(us.logIn(m_server.port(), QStringLiteral("zephpass"), Channel));
+    const QString name = QStringLiteral("passive.bin");
+    const qint64 size = 2'000'000;
+    const QByteArray hash = writeRandomFile(m_files.filePath(name), size);
+    peer.command(QStringLiteral("/dcc send -passive zephpass ") + m_files.filePath(name));
+    const QString saved = us.receiveFolder() + name;
+    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(saved).size() == size; }, 30000),
+             qPrintable(us.diagnostics() + peer.logText()));
+    QTRY_COMPARE_WITH_TIMEOUT(fileHash(saved), hash, 5000);
+}
+
+// Our passive offer: irssi listens and tells us where.
+void TestDccPeers::passiveToIrssi() {
+    OurSide us;
+    us.settings.dcc.passive = true;
+    IrssiPeer peer;
+    QVERIFY(peer.start(m_server.port(), QStringLiteral("irpass2"), Channel));
+    QVERIFY(us.logIn(m_server.port(), QStringLiteral("zephpass2"), Channel));
+    const QString name = QStringLiteral("passive2.bin");
+    const qint64 size = 2'000'000;
+    const QByteArray hash = writeRandomFile(m_files.filePath(name), size);
+    us.hub->offerFile(peer.nick(), name, m_files.path() + u'/');
+    QVERIFY2(peer.waitForFile(name, size, 30000), qPrintable(us.diagnostics() + peer.logText()));
+    QCOMPARE(fileHash(peer.downloadFolder() + u'/' + name), hash);
 }
 
 void TestDccPeers::chatFromPeer() {

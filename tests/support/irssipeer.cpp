@@ -51,7 +51,8 @@ bool IrssiPeer::launch(quint16 port, const QString& channel) {
             "  core = { real_name = \"peer\"; user_name = \"peer\"; nick = %3; };\n"
             "  \"irc/core\" = { cmd_queue_speed = \"0\"; cmds_max_at_once = \"1000\"; };\n"
             "  \"irc/dcc\" = { dcc_autoget = \"yes\"; dcc_download_path = %4; "
-            "dcc_own_ip = \"127.0.0.1\"; dcc_autochat_masks = \"*\"; dcc_autoresume = \"no\"; "
+            "dcc_own_ip = \"127.0.0.1\"; dcc_autochat_masks = \"*\"; dcc_autoresume = \"yes\"; "
+            "dcc_autoaccept_lowports = \"yes\"; "
             "dcc_file_create_mode = \"644\"; };\n"
             "  \"fe-common/core\" = { autolog = \"no\"; };\n"
             "};\n")

@@ -15,6 +15,8 @@ bool WeechatPeer::launch(quint16 port, const QString& channel) {
         QStringLiteral("/set xfer.file.convert_spaces off"),
         QStringLiteral("/set xfer.file.auto_rename off"),
         QStringLiteral("/set xfer.file.auto_resume on"),
+        // Files are written under their own names, so a half one resumes.
+        QStringLiteral("/set xfer.file.download_temporary_suffix \"\""),
         QStringLiteral("/set xfer.network.own_ip 127.0.0.1"),
         QStringLiteral("/server add local 127.0.0.1/%1 -notls -nicks=%2 -username=peer "
                        "-realname=peer -autojoin=%3")
@@ -67,7 +69,11 @@ bool WeechatPeer::waitForChatLine(const QString& fromNick, const QString& text, 
 QString WeechatPeer::logText() const {
     QString text;
     const QDir logs(m_home.filePath(QStringLiteral("logs")));
-    for (const QString& name : logs.entryList(QDir::Files, QDir::Name))
-        text += QStringLiteral("== ") + name + u'\n' + readText(logs.filePath(name));
+    for (const QString& name : logs.entryList(QDir::Files, QDir::Name)) {
+        text += QStringLiteral("== ") + name + u'\n';
+        // Its start-up key bindings would drown the rest.
+        for (const QString& line : readText(logs.filePath(name)).split(u'\n'))
+            if (!line.contains(QStringLiteral("New key binding"))) text += line + u'\n';
+    }
     return text;
 }
