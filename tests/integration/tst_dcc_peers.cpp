@@ -163,6 +163,8 @@ private slots:
     void peersTradeAFileAndChat();
     void fileFromPeer_data() { peers(); }
     void fileFromPeer();
+    void emptyFileFromPeer_data() { peers(); }
+    void emptyFileFromPeer();
     void fileToPeer_data() { peers(); }
     void fileToPeer();
     void resumeFromPeer_data() { peers(); }
@@ -249,6 +251,24 @@ void TestDccPeers::fileFromPeer() {
     QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(saved).size() == size; }, 30000),
              qPrintable(us.diagnostics()));
     QTRY_COMPARE_WITH_TIMEOUT(fileHash(saved), hash, 5000);
+}
+
+// A size of 0 gives an empty file, and the transfer ends (reported by the
+// 5 s supervisor).
+void TestDccPeers::emptyFileFromPeer() {
+    OurSide us;
+    const std::unique_ptr<PeerClient> peer = startPeer(us);
+    QVERIFY(peer);
+    const QString name = QStringLiteral("empty.txt");
+    QVERIFY(writeRandomFile(m_files.filePath(name), 0).size() == 32);
+    peer->sendFile(us.connection->defaultNick(), m_files.filePath(name));
+    const QString saved = us.receiveFolder() + name;
+    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo::exists(saved); }, 15000),
+             qPrintable(us.diagnostics() + peer->logText()));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        us.ui.statuses.filter(QStringLiteral("Successfully Received")).size() == 1,
+        qPrintable(us.diagnostics()), 25000);
+    QCOMPARE(QFileInfo(saved).size(), 0);
 }
 
 void TestDccPeers::fileToPeer() {
