@@ -37,6 +37,7 @@ private slots:
     void offerForms_data();
     void offerForms();
     void oneOfferPerFileAndNick();
+    void noPortLeftShowsOnTheRow();
     void malformedOffersAreRefused_data();
     void malformedOffersAreRefused();
     void resumeRequests_data();
@@ -435,6 +436,23 @@ void TestDccOffers::oneOfferPerFileAndNick() {
     QVERIFY2(QRegularExpression("^DCC SEND a.txt 2130706433 0 1 [0-9]+$").match(passive).hasMatch(),
              qPrintable(passive));
     QCOMPARE(f.transfers.listeningPorts(), QList<int>{20212});
+}
+
+void TestDccOffers::noPortLeftShowsOnTheRow() {
+    OfferFixture f;
+    f.write("a.txt", "x");
+    QTcpServer busy;
+    QVERIFY(busy.listen(QHostAddress::Any, 20230));
+    f.settings.dcc.portfirst = 20230;
+    f.settings.dcc.portlast = 20230;
+    QVERIFY(!f.transfers.sendfile("bob", "a.txt", f.dir.path(), false));
+    const TransferTable& table = f.transfers.outbound();
+    QCOMPARE(table.rows(), 1);
+    QCOMPARE(table.cell(table.idAt(0), TransferTable::Status),
+             QStringLiteral("Error: Can't Open Socket"));
+    QCOMPARE(f.transfers.outboundCount(), 0);
+    QVERIFY(f.transfers.listeningPorts().isEmpty());
+    QVERIFY(f.link.lines.isEmpty());
 }
 
 void TestDccOffers::malformedOffersAreRefused_data() {
