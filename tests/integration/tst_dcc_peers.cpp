@@ -173,6 +173,8 @@ private slots:
     void peerResumesFromUs();
     void passiveFromIrssi();
     void passiveToIrssi();
+    void fileServerForPeer_data() { peers(); }
+    void fileServerForPeer();
     void chatFromPeer_data() { peers(); }
     void chatFromPeer();
     void chatToPeer_data() { peers(); }
@@ -373,6 +375,32 @@ void TestDccPeers::passiveToIrssi() {
     us.hub->offerFile(peer.nick(), name, m_files.path() + u'/');
     QVERIFY2(peer.waitForFile(name, size, 30000), qPrintable(us.diagnostics() + peer.logText()));
     QCOMPARE(fileHash(peer.downloadFolder() + u'/' + name), hash);
+}
+
+// The peer says the trigger in the channel, gets the file-server chat with
+// its greeting, and fetches a file with "get".
+void TestDccPeers::fileServerForPeer() {
+    OurSide us;
+    QTemporaryDir root;
+    QVERIFY(QDir(us.home.path()).mkpath(QStringLiteral("fileserver")));
+    QFile greeting(us.home.filePath(QStringLiteral("fileserver/greet.txt")));
+    QVERIFY(greeting.open(QIODevice::WriteOnly) && greeting.write("Welcome to the files\r\n") > 0);
+    greeting.close();
+    const QString name = QStringLiteral("served.bin");
+    const qint64 size = 2'500'000;
+    const QByteArray hash = writeRandomFile(root.filePath(name), size);
+    us.settings.fileServer.on = true;
+    us.settings.fileServer.root = root.path();
+    const std::unique_ptr<PeerClient> peer = startPeer(us);
+    QVERIFY(peer);
+    const QString me = us.connection->defaultNick();
+
+    peer->command(QStringLiteral("/msg ") + Channel + QStringLiteral(" !FileServe"));
+    QVERIFY2(peer->waitForChatLine(me, QStringLiteral("Welcome to the files")),
+             qPrintable(us.diagnostics() + peer->logText()));
+    peer->sayInChat(me, QStringLiteral("get ") + name);
+    QVERIFY2(peer->waitForFile(name, size, 30000), qPrintable(us.diagnostics() + peer->logText()));
+    QCOMPARE(fileHash(peer->downloadFolder() + u'/' + name), hash);
 }
 
 void TestDccPeers::chatFromPeer() {
