@@ -105,7 +105,7 @@ double sendAndAwaitAcks(int listener, bool expectAcks) {
 }
 
 // The baseline: the same bytes from a loopback socket into a file, read in
-// 64 KiB pieces, without acknowledgements.
+// pieces of up to 1 MiB (the most the program reads at once), without acknowledgements.
 void BM_RawSocketToFile(benchmark::State& state) {
     QTemporaryDir folder;
     double total = 0;
@@ -127,7 +127,7 @@ void BM_RawSocketToFile(benchmark::State& state) {
         qint64 received = 0;
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
             file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            QByteArray buffer(1 << 16, Qt::Uninitialized);
+            QByteArray buffer(Chunk, Qt::Uninitialized);
             while (received < FileSize) {
                 const ssize_t got = ::recv(fd, buffer.data(), size_t(buffer.size()), 0);
                 if (got <= 0) break;
