@@ -88,6 +88,10 @@ bool ProgramSession::waitForLine(const QByteArray& line, int ms) {
         ms);
 }
 
+bool ProgramSession::runUntil(const std::function<bool()>& done, int ms) {
+    return ::runUntil(done, ms);
+}
+
 qint64 ProgramSession::cpuMs() const {
     // Fields 14 and 15 of stat, after the command name in parentheses.
     const QByteArray stat = readProc(m_program.processId(), "stat");

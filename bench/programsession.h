@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // The real program, started as a user starts it (offscreen, its own home
@@ -22,6 +23,10 @@ public:
     void send(const QByteArray& bytes);
     // Runs the event loop until the program sends line, or ms pass.
     bool waitForLine(const QByteArray& line, int ms);
+    // Runs the event loop until done() holds, or ms pass.
+    bool runUntil(const std::function<bool()>& done, int ms);
+    // The program's home folder.
+    QString home() const { return m_home.path(); }
     // The program's user and system time so far, in milliseconds.
     qint64 cpuMs() const;
     // The program's peak resident memory so far, in KiB.

@@ -106,6 +106,8 @@ seed_folders() { # target
         ;;
     fuzz_outgoing) echo "$REPO/fuzz/seeds/outgoing" ;;
     fuzz_settingsfiles) echo "$REPO/fuzz/seeds/settings" ;;
+    fuzz_fileserver) echo "$REPO/fuzz/seeds/fileserver" ;;
+    fuzz_dccoffer) echo "$REPO/fuzz/seeds/dccoffer" ;;
     *) echo "$REPO/fuzz/seeds/$1" ;;
     esac
 }

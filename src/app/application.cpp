@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "chattext/chatlook.h"
+#include "dcc/fileserver.h"
 #include "net/serverconnection.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
@@ -8,6 +9,8 @@
 #include "themes/themeuse.h"
 #include "ui/chats/chatpanels.h"
 #include "ui/connectionpage.h"
+#include "ui/dcc/fileserverpage.h"
+#include "ui/dcc/filespage.h"
 #include "ui/mainwindow.h"
 
 #include <QDir>
@@ -67,7 +70,9 @@ bool Application::start(const QString& executableDir) {
     services.chats = m_chatActions.get();
     m_sounds = std::make_unique<Sounds>(m_settings, m_folder);
     services.sounds = m_sounds.get();
+    services.dcc = this;
     m_connection = std::make_unique<ServerConnection>(services);
+    startDcc();
     m_connection->notifyList().setCaptions(m_settings.notify.notifies);
     m_connection->notifyList().setColumnSwitches(m_settings.notify.notifylimit);
     if (m_commandLine.identPort >= 0)
@@ -75,11 +80,10 @@ bool Application::start(const QString& executableDir) {
     m_window->attach(m_connection.get());
     m_chatActions->setConnection(m_connection.get());
     m_sender = std::make_unique<MessageSender>(*m_connection, *m_chats, *m_chatActions, m_scripts,
-                                               m_settings, static_cast<DccActions&>(*this));
-    m_commands = std::make_unique<SlashCommands>(*m_connection, *m_chats, *m_chatActions,
-                                                 *m_window, m_scripts, m_settings,
-                                                 static_cast<DccActions&>(*this),
-                                                 *m_sounds, *m_sender);
+                                               m_settings, *m_dcc);
+    m_commands =
+        std::make_unique<SlashCommands>(*m_connection, *m_chats, *m_chatActions, *m_window,
+                                        m_scripts, m_settings, *m_dcc, *m_sounds, *m_sender);
     m_sender->setSlashCommands(m_commands.get());
     ChatLinkActions::Parts links;
     links.pages = m_window->chatPanels();
@@ -88,7 +92,7 @@ bool Application::start(const QString& executableDir) {
     links.writer = m_chatActions.get();
     links.settings = &m_settings;
     links.ui = m_window.get();
-    links.dcc = static_cast<DccActions*>(this);
+    links.dcc = m_dcc.get();
     m_linkActions = std::make_unique<ChatLinkActions>(links);
     m_window->chatPanels()->setLinkActions(m_linkActions.get());
     m_chats->setTypedLineHandler(m_sender.get());
@@ -106,6 +110,29 @@ bool Application::start(const QString& executableDir) {
                                              "List was created instead."));
     connectFromCommandLine();
     return true;
+}
+
+void Application::startDcc() {
+    m_dccLink = std::make_unique<ConnectionDccLink>(*m_connection);
+    m_dcc = std::make_unique<DccHub>(*m_dccLink, *m_window, *m_chats, m_settings, m_folder);
+    m_dcc->setSoundFolder([this] { return m_sounds->soundFolder(); });
+    if (m_settings.fileServer.root.isEmpty())
+        m_settings.fileServer.root = FileServer::defaultRoot(m_folder);
+    connect(&m_connection->lagisontimer(), &LagIsonTimer::pollDue, m_dcc.get(), &DccHub::expire);
+    m_transferActions = std::make_unique<FileTransferActions>(m_dcc->transfers());
+    m_window->attachDcc(m_dcc.get());
+    FilesPage* files = m_window->filesPage();
+    files->attach(m_dcc->transfers().outbound(), m_dcc->transfers().inbound(),
+                  m_transferActions.get(), m_window.get());
+    files->fileServerPage()->setProgramFolder(m_folder);
+    files->fileServerPage()->refresh();
+}
+
+void Application::switchFileServerOff() {
+    if (!m_dcc)
+        return;
+    m_dcc->switchFileServerOff();
+    m_window->filesPage()->fileServerPage()->refresh();
 }
 
 void Application::loadSettings() {

@@ -7,6 +7,7 @@
 #include "commands/messagesender.h"
 #include "commands/slashcommands.h"
 #include "extras/sounds.h"
+#include "dcc/connectiondcclink.h"
 #include "dcc/dcchub.h"
 #include "extras/rawdata.h"
 #include "net/hostresolver.h"
@@ -14,6 +15,7 @@
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 #include "ui/chats/chatlinkactions.h"
+#include "ui/dcc/transferactions.h"
 
 #include <QObject>
 #include <memory>
@@ -24,7 +26,7 @@ class MainWindow;
 class ServerConnection;
 
 // Wires the subsystems together at start-up and saves everything at exit.
-class Application : public QObject, private ConnectionTeardown, private DccActions {
+class Application : public QObject, private ConnectionTeardown, private DccOffers {
     Q_OBJECT
 public:
     explicit Application(const CommandLine& commandLine);
@@ -34,18 +36,39 @@ public:
     MainWindow* window() const { return m_window.get(); }
 
 private:
-    void clearDccOfferQueues() override { m_dcc.clearOfferQueues(); }
-    void freeDccChatsAndTransfers() override { m_dcc.freeChatsAndTransfers(); }
-    void switchFileServerOff() override { m_dcc.switchFileServerOff(); }
-    void removeAllChats() override { m_chats->removeAllChats(); }
-    void offerFile(const QString& nick, const QString& name, const QString& folder) override {
-        m_dcc.offerFile(nick, name, folder);
+    // The hub goes before the connection at exit; a late teardown finds none.
+    void clearDccOfferQueues() override {
+        if (m_dcc) m_dcc->clearOfferQueues();
     }
-    void offerChat(const QString& nick) override { m_dcc.offerChat(nick); }
-    void sendToChat(Tpickeritem& chat, const QByteArray& bytes) override {
-        m_dcc.sendToChat(chat, bytes);
+    void freeDccChatsAndTransfers() override {
+        if (m_dcc) m_dcc->freeChatsAndTransfers();
+    }
+    void switchFileServerOff() override;
+    void removeAllChats() override { m_chats->removeAllChats(); }
+    // The connection is built before the hub that needs it, so its offers
+    // come through here.
+    void handlefileoffer(const QString& line, const QString& nick, const QString& address,
+                         const QString& body) override {
+        m_dcc->handlefileoffer(line, nick, address, body);
+    }
+    void handleresumeaccept(const QString& nick, const QString& body) override {
+        m_dcc->handleresumeaccept(nick, body);
+    }
+    void handlechatoffer(const QString& line, const QString& nick, const QString& addressNumber,
+                         const QString& port) override {
+        m_dcc->handlechatoffer(line, nick, addressNumber, port);
+    }
+    void handleresumerequest(const QString& nick, const QString& body) override {
+        m_dcc->handleresumerequest(nick, body);
+    }
+    void sendfile(const QString& nick, const QString& path) override {
+        m_dcc->sendfile(nick, path);
+    }
+    void fileServerTrigger(const QString& nick, const QString& text) override {
+        m_dcc->fileServerTrigger(nick, text);
     }
 
+    void startDcc();
     void loadSettings();
     void restoreWindow();
     void shutdown();
@@ -59,10 +82,12 @@ private:
     std::unique_ptr<RawDataFacility> m_raw;
     std::unique_ptr<ChatRegistry> m_chats;
     std::unique_ptr<ChatActions> m_chatActions;
-    DccHub m_dcc;
     SystemHostResolver m_resolver;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ServerConnection> m_connection;
+    std::unique_ptr<ConnectionDccLink> m_dccLink;
+    std::unique_ptr<DccHub> m_dcc;
+    std::unique_ptr<FileTransferActions> m_transferActions;
     std::unique_ptr<Sounds> m_sounds;
     std::unique_ptr<MessageSender> m_sender;
     std::unique_ptr<SlashCommands> m_commands;

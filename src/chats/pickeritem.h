@@ -49,6 +49,8 @@ public:
     QPointer<QObject> dccserver;
     QPointer<QObject> dccconn;
     QString fservdir;
+    QString fservpath; // the file server's folder below its root, real letter case
+    int fservgets = 0; // files the file server sent on this chat
     bool shown = false;
     bool hidejoins = false;
     bool hideparts = false;

@@ -48,6 +48,18 @@ public:
     // Disconnect/shutdown: pending offers are dropped.
     void closePending();
 
+    // True while the "DCC Chat Request" question waits for its answer.
+    bool chatpromptopen() const;
+    // Milliseconds since the epoch; tests turn the clock by hand.
+    void setClock(std::function<qint64()> now);
+    // How long one batch of received lines may run before the rest waits
+    // for a zero-time timer.
+    void setReadBatchMs(int ms);
+    // Batches of received lines run so far, and the most bytes a chat
+    // connection held unsplit at once.
+    int readBatches() const;
+    qsizetype peakReadBuffer() const;
+
 private:
     std::function<int()> m_choosePort;
     FileServerHooks* m_fileServer = nullptr;

@@ -25,6 +25,11 @@ public:
 
     // Chooses the port of a new listener (the hub knows every taken port).
     void setPortChooser(std::function<int()> choose) { m_choosePort = std::move(choose); }
+    // Milliseconds on a steady clock; tests move their own.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
+    // Bytes per block of our sends (1 MiB at most).
+    void setBlockSize(qint64 bytes);
     // Ports our outbound transfers listen on.
     QList<int> listeningPorts() const;
 
@@ -50,6 +55,21 @@ public:
     void removeDead(TransferTable::Direction page);
     // "Open Selected File": the first selected "Done." row's path, or empty.
     QString openablePath(const QList<int>& rows) const;
+
+    // The two 5 s supervisors (dccfileouttimer, dccfileintimer) and the
+    // progress refresh, run by their timers; tests call them directly.
+    void dccfileouttimerTimer();
+    void dccfileintimerTimer();
+    void refreshProgress();
+    // The state of the transfer owning a row ("looking", "sending", "done",
+    // "Killed by Dest.", ...); empty once it is finished off.
+    QString stateText(TransferTable::Direction page, TransferTable::RowId row) const;
+    int outboundCount() const;
+    int inboundCount() const;
+    int resumeRequestCount() const;
+    int queuedOfferCount() const;
+    // programFolder + "Received Files/": where unfiltered files go.
+    QString receivedFilesFolder() const;
 
 private:
     std::function<int()> m_choosePort;

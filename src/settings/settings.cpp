@@ -17,6 +17,8 @@ const QString Sound = QStringLiteral("SOUND");
 const QString Notify = QStringLiteral("NOTIFY");
 const QString Aliases = QStringLiteral("ALIASES");
 const QString Channels = QStringLiteral("CHANNELS");
+const QString Dcc = QStringLiteral("DCC");
+const QString Filters = QStringLiteral("FILTERS");
 
 bool anythingButZero(const IniFile& ini, const QString& section, const QString& key) {
     return ini.value(section, key, QStringLiteral("0")) != QLatin1String("0");
@@ -121,6 +123,50 @@ void loadWindow(const IniFile& ini, WindowSettings& window) {
     window.winheight = ini.intValue(Misc, QStringLiteral("winheight"), 100);
 }
 
+// DCC keys in their stored order. A choice outside its digits keeps the
+// default, as no radio button would be checked for it.
+const struct {
+    const char* key;
+    int DccSettings::*choice;
+} DccChoices[] = {{"fileinboundaction", &DccSettings::fileinboundaction},
+                  {"chatinboundaction", &DccSettings::chatinboundaction}};
+
+const struct {
+    const char* key;
+    int DccSettings::*port;
+    int fallback;
+} DccPorts[] = {{"portfirst", &DccSettings::portfirst, 1060},
+                {"portlast", &DccSettings::portlast, 65535}};
+
+void loadDcc(const IniFile& ini, DccSettings& dcc) {
+    dcc.filters.clear();
+    // Only non-empty lines count: a missing key leaves no hole.
+    for (const QString& line : ini.numberedList(Filters))
+        if (!line.isEmpty()) dcc.filters << line;
+    dcc.filesavefolder = ini.value(Dcc, QStringLiteral("filesavefolder"));
+    for (const auto& entry : DccChoices) {
+        const int choice = ini.intValue(Dcc, QLatin1String(entry.key), 0);
+        dcc.*entry.choice = choice >= 0 && choice <= 2 ? choice : 0;
+    }
+    dcc.passive = onlyOneIsOn(ini, Dcc, QStringLiteral("passive"));
+    dcc.offeraddress = ini.value(Dcc, QStringLiteral("offeraddress")).trimmed();
+    for (const auto& entry : DccPorts)
+        dcc.*entry.port =
+            std::clamp(ini.intValue(Dcc, QLatin1String(entry.key), entry.fallback), 1, 65535);
+    dcc.portlast = std::max(dcc.portlast, dcc.portfirst);
+}
+
+void saveDcc(IniFile& ini, const DccSettings& dcc) {
+    ini.setNumberedList(Filters, dcc.filters, QStringLiteral("top"), QString(), false);
+    ini.setValue(Dcc, QStringLiteral("filesavefolder"), dcc.filesavefolder);
+    for (const auto& entry : DccChoices)
+        ini.setValue(Dcc, QLatin1String(entry.key), dcc.*entry.choice);
+    ini.setValue(Dcc, QStringLiteral("passive"), flag(dcc.passive));
+    ini.setValue(Dcc, QStringLiteral("offeraddress"), dcc.offeraddress.trimmed());
+    for (const auto& entry : DccPorts)
+        ini.setValue(Dcc, QLatin1String(entry.key), dcc.*entry.port);
+}
+
 } // namespace
 
 void sortNicknames(QStringList& nicks) {
@@ -157,6 +203,7 @@ void loadSettings(const IniFile& ini, Settings& settings) {
     settings.ignoreAllPrivateChats = onlyOneIsOn(ini, PrivateChat, QStringLiteral("ignoreall"));
     loadLists(ini, settings);
     loadWindow(ini, settings.window);
+    loadDcc(ini, settings.dcc);
     // Anything but "0" reads as pressed.
     settings.chats.autolog = ini.value(Misc, QStringLiteral("autolog"), QStringLiteral("0")) !=
                              QLatin1String("0");
@@ -206,6 +253,7 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     ini.setValue(Sound, QStringLiteral("raccept"), flag(settings.sound.raccept));
     ini.setValue(Sound, QStringLiteral("rprivate"), flag(settings.sound.rprivate));
     ini.setValue(Sound, QStringLiteral("pdefaultsoundpath"), settings.sound.pdefaultsoundpath);
+    saveDcc(ini, settings.dcc);
     ini.setNumberedList(Aliases, settings.aliases);
     ini.setValue(Notify, QStringLiteral("notifylimit"), settings.notify.notifylimit);
     ini.setValue(Notify, QStringLiteral("notifies"), settings.notify.notifies.join(u','));

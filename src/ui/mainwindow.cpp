@@ -6,12 +6,15 @@
 #include "ui/chats/chatpanels.h"
 #include "ui/chats/tpickerpanel.h"
 #include "ui/connectionpage.h"
+#include "ui/dcc/dccchatpage.h"
+#include "ui/dcc/filespage.h"
+#include "ui/dcc/offerdialogs.h"
+#include "ui/notifypage.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QTimer>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -61,7 +64,7 @@ MainWindow::MainWindow(Settings& settings, ServerList& servers, QWidget* parent)
     m_connectionPage = new ConnectionPage(settings, servers, m_pages);
     m_headerPages << m_connectionPage;
     for (int row = 1; row < HeaderRows.size(); ++row) {
-        QWidget* page = placeholderPage(HeaderPanelNames[row], HeaderRows[row]);
+        QWidget* page = buildHeaderPage(row);
         page->setParent(m_pages);
         page->hide();
         m_headerPages << page;
@@ -86,6 +89,19 @@ MainWindow::MainWindow(Settings& settings, ServerList& servers, QWidget* parent)
     setCentralWidget(central);
     showHeaderPage(0);
     resize(900, 600);
+}
+
+QWidget* MainWindow::buildHeaderPage(int row) {
+    if (HeaderPanelNames[row] == QLatin1String("dccchatpanel"))
+        return m_dccChatPage = new DccChatPage(m_settings);
+    if (HeaderPanelNames[row] == QLatin1String("filepanel"))
+        return m_filesPage = new FilesPage(m_settings);
+    return placeholderPage(HeaderPanelNames[row], HeaderRows[row]);
+}
+
+void MainWindow::attachDcc(DccActions* dcc) {
+    m_dccChatPage->attach(dcc);
+    m_connectionPage->notifyPage()->attachDcc(dcc);
 }
 
 void MainWindow::attach(ServerConnection* connection) {
@@ -252,13 +268,18 @@ void MainWindow::selectPickerTop() {
         showHeaderPage(0);
 }
 
-void MainWindow::askDccChat(const QString&, std::function<void(DccChatAnswer)> answered) {
-    QTimer::singleShot(0, this, [answered] { answered(DccChatAnswer::Reject); });
+// open(), not exec(): lines keep being dispatched while the question stands.
+void MainWindow::askDccChat(const QString& nick, std::function<void(DccChatAnswer)> answered) {
+    auto* dialog = new DccChatRequestDialog(nick, std::move(answered), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
-void MainWindow::askFileOffer(const FileOfferQuestion&,
+void MainWindow::askFileOffer(const FileOfferQuestion& offer,
                               std::function<void(const FileOfferAnswer&)> answered) {
-    QTimer::singleShot(0, this, [answered] { answered(FileOfferAnswer{}); });
+    auto* dialog = new FileOfferDialog(offer, std::move(answered), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 bool MainWindow::openFile(const QString& path) {

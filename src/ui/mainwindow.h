@@ -15,6 +15,9 @@ class ChatPages;
 class ChatPanels;
 class ChatRegistry;
 class ConnectionPage;
+class DccActions;
+class DccChatPage;
+class FilesPage;
 class TPickerpanel;
 class RawDataFacility;
 class ServerConnection;
@@ -42,6 +45,11 @@ public:
     // Runs when the window closes, before it goes.
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
     ConnectionPage* connectionPage() const { return m_connectionPage; }
+    // The "DCC Chat" and "Files" header pages.
+    DccChatPage* dccChatPage() const { return m_dccChatPage; }
+    FilesPage* filesPage() const { return m_filesPage; }
+    // The chat offers of the DCC Chat page and the notify list's DCC button.
+    void attachDcc(DccActions* dcc);
     QComboBox* statusList() const { return m_statuslist; }
 
     void setStatus(const QString& text) override;
@@ -73,6 +81,7 @@ private:
     QWidget* buildScroller(QWidget* parent);
     QWidget* buildChatSwitches(QWidget* parent);
     void showHeaderPage(int row);
+    QWidget* buildHeaderPage(int row);
 
     Settings& m_settings;
     TPickerpanel* m_picker = nullptr;
@@ -81,6 +90,8 @@ private:
     ChatRegistry* m_chats = nullptr;
     ChatPanels* m_chatPanels = nullptr;
     ConnectionPage* m_connectionPage = nullptr;
+    DccChatPage* m_dccChatPage = nullptr;
+    FilesPage* m_filesPage = nullptr;
     QComboBox* m_statuslist = nullptr;
     QLabel* m_panel6 = nullptr;
     std::function<void()> m_closeHandler;

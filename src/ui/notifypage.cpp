@@ -1,5 +1,6 @@
 #include "ui/notifypage.h"
 
+#include "commands/dccactions.h"
 #include "commands/messagesender.h"
 #include "core/frontend.h"
 #include "net/notifylist.h"
@@ -323,6 +324,10 @@ void NotifyPage::refreshUser() {
 void NotifyPage::requestDccChat() {
     const QString caption = selectedCaption();
     if (!caption.isEmpty()) offerDccChat(caption);
+}
+
+void NotifyPage::offerDccChat(const QString& nick) {
+    if (m_dccActions) m_dccActions->offerChat(nick);
 }
 
 void NotifyPage::requestPrivateChat() {

@@ -9,6 +9,7 @@ class QToolButton;
 
 namespace zephlin {
 
+class DccActions;
 class FrontEnd;
 class MessageSender;
 class NotifyList;
@@ -46,6 +47,8 @@ public:
     explicit NotifyPage(Settings& settings, QWidget* parent = nullptr);
     void attach(ServerConnection* connection, FrontEnd* frontEnd);
     void attachSender(MessageSender* sender) { m_sender = sender; }
+    // The DCC button offers its chats through dcc.
+    void attachDcc(DccActions* dcc) { m_dccActions = dcc; }
     NotifyListView* view() const { return m_view; }
 
     void refreshView();
@@ -76,13 +79,13 @@ private:
     void switchClicked();
     bool columnShown(int column) const;
     void storeCaptions();
-    // DCC chat offers arrive with DCC; until then the button does nothing.
-    void offerDccChat(const QString&) {}
+    void offerDccChat(const QString& nick);
 
     Settings& m_settings;
     ServerConnection* m_connection = nullptr;
     FrontEnd* m_frontEnd = nullptr;
     MessageSender* m_sender = nullptr;
+    DccActions* m_dccActions = nullptr;
     NotifyListView* m_view = nullptr;
     QToolButton* m_add = nullptr;     // ToolButton5
     QToolButton* m_edit = nullptr;    // ToolButton18

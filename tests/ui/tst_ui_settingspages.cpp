@@ -1,5 +1,6 @@
 // The settings tabs under the offscreen platform, wired to a client logged in
 // to a scripted server: what the controls send and what they write into the model.
+#include "commands/dccactions.h"
 #include "support/liveclient.h"
 #include "support/scriptedserver.h"
 #include "ui/aliaspage.h"
@@ -132,6 +133,14 @@ struct Pages {
             if (child<QToolButton>(name)->isEnabled()) names << QString::fromLatin1(name);
         return names;
     }
+};
+
+// Records the chats DCC is asked to offer.
+struct OfferedChats : DccActions {
+    QStringList nicks;
+    void offerFile(const QString&, const QString&, const QString&) override {}
+    void offerChat(const QString& nick) override { nicks << nick; }
+    void sendToChat(Tpickeritem&, const QByteArray&) override {}
 };
 
 bool* flagOf(Settings& settings, const QString& box) {
@@ -574,10 +583,12 @@ void TestUiSettingsPages::buttonsFollowTheMark() {
     p.child<QToolButton>("ToolButton26")->click();
     QVERIFY(p.me.registry.findprivate(QStringLiteral("bob")));
     QVERIFY(!p.sent(-1).contains(QStringLiteral("(marker never arrived)")));
-    // DCC chat offers come with DCC; until then the button offers nothing.
+    // The DCC button hands the selected friend to DCC, which makes the offer.
+    OfferedChats dcc;
+    p.page->notifyPage()->attachDcc(&dcc);
     p.child<QToolButton>("ToolButton24")->click();
+    QCOMPARE(dcc.nicks, QStringList{QStringLiteral("bob")});
     QCOMPARE(p.sent(0), QStringList());
-    QVERIFY(!p.me.registry.findchat(2, QStringLiteral("bob")));
     QCOMPARE(p.enabledButtons(), all);
 }
 

@@ -54,6 +54,11 @@ private slots:
     void miscScrollbackAndBrowser();
     void sendQueueKeys_data();
     void sendQueueKeys();
+    void dccKeys_data();
+    void dccKeys();
+    void dccRoundTrip();
+    void filters_data();
+    void filters();
 
     void recentAddSameServerTwice();
     void recentKeepsTen();
@@ -120,7 +125,10 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
                             "leave=\r\ntime=\r\nversion=\r\nping=\r\naway=\r\nxquit=0\r\nxleave=0\r\n"
                             "xtime=0\r\nxversion=0\r\nxping=0\r\nxaway=0\r\njoinoninvite=0\r\n"
                             "invisible=0\r\n[PRIVATECHAT]\r\nignoreall=0\r\n[SOUND]\r\nraccept=0\r\n"
-                            "rprivate=0\r\npdefaultsoundpath=\r\n[ALIASES]\r\ntop=-1\r\n[NOTIFY]\r\n"
+                            "rprivate=0\r\npdefaultsoundpath=\r\n[FILTERS]\r\ntop=-1\r\n[DCC]\r\n"
+                            "filesavefolder=\r\nfileinboundaction=0\r\nchatinboundaction=0\r\n"
+                            "passive=0\r\nofferaddress=\r\nportfirst=1060\r\nportlast=65535\r\n"
+                            "[ALIASES]\r\ntop=-1\r\n[NOTIFY]\r\n"
                             "notifylimit=11111111\r\nnotifies=\r\n[CHANNELS]\r\ntopfav=-1\r\n"));
 }
 
@@ -352,6 +360,135 @@ void TestSettingsModel::sendQueueKeys() {
     IniFile ini;
     saveSettings(ini, s);
     QCOMPARE(ini.intValue(QStringLiteral("MISC"), QStringLiteral("autoqueue"), -1), autoqueue);
+}
+
+// The DCC section: choices, the folder, and the keys for users behind NAT.
+void TestSettingsModel::dccKeys_data() {
+    QTest::addColumn<QString>("dcc"); // the DCC section's lines
+    QTest::addColumn<int>("chat");
+    QTest::addColumn<int>("file");
+    QTest::addColumn<bool>("passive");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::newRow("missing: defaults") << "" << 0 << 0 << false << "" << 1060 << 65535;
+    QTest::newRow("stored")
+        << "chatinboundaction=2\nfileinboundaction=1\npassive=1\nofferaddress= 203.0.113.9 \n"
+           "portfirst=5000\nportlast=5010\n"
+        << 2 << 1 << true << "203.0.113.9" << 5000 << 5010;
+    QTest::newRow("accept without prompt, ignore files")
+        << "chatinboundaction=1\nfileinboundaction=2\n" << 1 << 2 << false << "" << 1060 << 65535;
+    QTest::newRow("choices outside their digits") << "chatinboundaction=3\nfileinboundaction=-1\n"
+                                                  << 0 << 0 << false << "" << 1060 << 65535;
+    QTest::newRow("garbage") << "chatinboundaction=x\npassive=yes\nportfirst=low\nportlast=\n"
+                             << 0 << 0 << false << "" << 1060 << 65535;
+    QTest::newRow("ports clamped") << "portfirst=0\nportlast=70000\n" << 0 << 0 << false << ""
+                                   << 1 << 65535;
+    QTest::newRow("negative port") << "portfirst=-5\nportlast=-9\n" << 0 << 0 << false << "" << 1
+                                   << 1;
+    QTest::newRow("first above last") << "portfirst=6000\nportlast=5000\n" << 0 << 0 << false
+                                      << "" << 6000 << 6000;
+    QTest::newRow("one port") << "portfirst=65535\n" << 0 << 0 << false << "" << 65535 << 65535;
+}
+
+void TestSettingsModel::dccKeys() {
+    QFETCH(QString, dcc);
+    QFETCH(int, chat);
+    QFETCH(int, file);
+    QFETCH(bool, passive);
+    QFETCH(QString, address);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    const Settings s = loaded(QStringLiteral("[dcc]\n") + dcc);
+    QCOMPARE(s.dcc.chatinboundaction, chat);
+    QCOMPARE(s.dcc.fileinboundaction, file);
+    QCOMPARE(s.dcc.passive, passive);
+    QCOMPARE(s.dcc.offeraddress, address);
+    QCOMPARE(s.dcc.portfirst, first);
+    QCOMPARE(s.dcc.portlast, last);
+    IniFile ini;
+    saveSettings(ini, s);
+    QCOMPARE(ini.value(QStringLiteral("DCC"), QStringLiteral("passive")),
+             passive ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(ini.intValue(QStringLiteral("DCC"), QStringLiteral("portfirst"), -1), first);
+    QCOMPARE(ini.intValue(QStringLiteral("DCC"), QStringLiteral("portlast"), -1), last);
+    QCOMPARE(ini.intValue(QStringLiteral("DCC"), QStringLiteral("chatinboundaction"), -1), chat);
+}
+
+void TestSettingsModel::dccRoundTrip() {
+    Settings s;
+    s.dcc.chatinboundaction = 2;
+    s.dcc.fileinboundaction = 1;
+    s.dcc.filesavefolder = QStringLiteral("/home/me/in coming/");
+    s.dcc.filters = QStringList{QStringLiteral("*.wav /home/me/sound"), QStringLiteral("*.mid /m")};
+    s.dcc.passive = true;
+    s.dcc.offeraddress = QStringLiteral("2001:db8::7");
+    s.dcc.portfirst = 40000;
+    s.dcc.portlast = 40100;
+    // The send dialog's memory lives for the run only.
+    s.dcc.sendfolder = QStringLiteral("/tmp");
+    s.dcc.sendnick = QStringLiteral("bob");
+    IniFile ini = parsed(QStringLiteral("[DCC]\nfuture=stays\n"));
+    saveSettings(ini, s);
+    const Settings back = loaded(ini.toText());
+    QCOMPARE(back.dcc.chatinboundaction, 2);
+    QCOMPARE(back.dcc.fileinboundaction, 1);
+    QCOMPARE(back.dcc.filesavefolder, QStringLiteral("/home/me/in coming/"));
+    QCOMPARE(back.dcc.filters, s.dcc.filters);
+    QVERIFY(back.dcc.passive);
+    QCOMPARE(back.dcc.offeraddress, QStringLiteral("2001:db8::7"));
+    QCOMPARE(back.dcc.portfirst, 40000);
+    QCOMPARE(back.dcc.portlast, 40100);
+    QVERIFY(back.dcc.sendfolder.isEmpty() && back.dcc.sendnick.isEmpty());
+    QCOMPARE(ini.value(QStringLiteral("dcc"), QStringLiteral("future")), QStringLiteral("stays"));
+}
+
+// FILTERS: `top` counts every line, only non-empty ones are written or read.
+void TestSettingsModel::filters_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("saved"); // lines, then the keys written: "top=..", "0=.."
+    QTest::newRow("missing section") << "" << QStringList{} << QStringList{"top=-1"};
+    QTest::newRow("two lines") << "[FILTERS]\ntop=1\n0=*.wav /snd\n1=*.mid /mus\n"
+                               << QStringList{"*.wav /snd", "*.mid /mus"}
+                               << QStringList{"top=1", "0=*.wav /snd", "1=*.mid /mus"};
+    QTest::newRow("top 3 without key 1 loads three")
+        << "[filters]\ntop=3\n0=a x\n2=b y\n3=c z\n" << QStringList{"a x", "b y", "c z"}
+        << QStringList{"top=2", "0=a x", "1=b y", "2=c z"};
+    QTest::newRow("empty values skipped") << "[FILTERS]\ntop=2\n0=\n1=  \n2=d w\n"
+                                          << QStringList{"d w"} << QStringList{"top=0", "0=d w"};
+    QTest::newRow("keys past top unread") << "[FILTERS]\ntop=0\n0=a x\n1=b y\n"
+                                          << QStringList{"a x"} << QStringList{"top=0", "0=a x"};
+    QTest::newRow("no top: nothing") << "[FILTERS]\n0=a x\n" << QStringList{}
+                                     << QStringList{"top=-1"};
+}
+
+void TestSettingsModel::filters() {
+    QFETCH(QString, stored);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, saved);
+    IniFile ini = parsed(stored + QStringLiteral("[FILTERS]\nstale=gone\n"));
+    Settings s;
+    loadSettings(ini, s);
+    QCOMPARE(s.dcc.filters, lines);
+    saveSettings(ini, s);
+    QVERIFY(!ini.contains(QStringLiteral("FILTERS"), QStringLiteral("stale")));
+    QStringList written;
+    written << QStringLiteral("top=") + ini.value(QStringLiteral("FILTERS"), QStringLiteral("top"));
+    for (int i = 0; i < 8; ++i)
+        if (ini.contains(QStringLiteral("FILTERS"), QString::number(i)))
+            written << QString::number(i) + u'=' +
+                           ini.value(QStringLiteral("FILTERS"), QString::number(i));
+    QCOMPARE(written, saved);
+
+    // Blank lines typed into the list keep their place but get no key.
+    s.dcc.filters = QStringList{QStringLiteral("a x"), QString(), QStringLiteral(" "),
+                                QStringLiteral("b y")};
+    saveSettings(ini, s);
+    QCOMPARE(ini.value(QStringLiteral("FILTERS"), QStringLiteral("top")), QStringLiteral("3"));
+    QVERIFY(!ini.contains(QStringLiteral("FILTERS"), QStringLiteral("1")));
+    QVERIFY(!ini.contains(QStringLiteral("FILTERS"), QStringLiteral("2")));
+    QCOMPARE(loaded(ini.toText()).dcc.filters, (QStringList{"a x", "b y"}));
 }
 
 void TestSettingsModel::recentAddSameServerTwice() {
