@@ -11,6 +11,7 @@
 #include "ui/connectionpage.h"
 #include "ui/dcc/fileserverpage.h"
 #include "ui/dcc/filespage.h"
+#include "ui/ignorepage.h"
 #include "ui/mainwindow.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ bool Application::start(const QString& executableDir) {
     installFontSubstitutions();
     if (firstStart && !installshippedthemes(themes))
         qWarning("Can't write the shipped themes into %s", qPrintable(themes));
-    loadSettings();
+    const IniFile ini = loadSettings();
     const bool serversRead = m_servers.load(m_folder + ServerListName, m_settings.serverlistbookmark);
 
     m_window = std::make_unique<MainWindow>(m_settings, m_servers);
@@ -71,7 +72,10 @@ bool Application::start(const QString& executableDir) {
     m_sounds = std::make_unique<Sounds>(m_settings, m_folder);
     services.sounds = m_sounds.get();
     services.dcc = this;
+    m_ignore = std::make_unique<IgnoreList>(m_protectionLink);
+    services.protection = m_ignore.get();
     m_connection = std::make_unique<ServerConnection>(services);
+    m_protectionLink.setConnection(m_connection.get());
     startDcc();
     m_connection->notifyList().setCaptions(m_settings.notify.notifies);
     m_connection->notifyList().setColumnSwitches(m_settings.notify.notifylimit);
@@ -103,6 +107,8 @@ bool Application::start(const QString& executableDir) {
 
     m_window->setStatus(QStringLiteral("Welcome to ZephlinIRC!"));
     m_connection->changeNickname(m_settings.user.lastnick);
+    m_ignore->load(ini);
+    m_window->connectionPage()->ignorePage()->attach(m_ignore.get());
     restoreWindow();
     if (!serversRead)
         m_window->showMessage(MessageKind::Warning,
@@ -135,10 +141,11 @@ void Application::switchFileServerOff() {
     m_window->filesPage()->fileServerPage()->refresh();
 }
 
-void Application::loadSettings() {
+IniFile Application::loadSettings() {
     IniFile ini;
     ini.load(m_folder + IniName);
     zephlin::loadSettings(ini, m_settings);
+    return ini;
 }
 
 void Application::restoreWindow() {
@@ -182,6 +189,7 @@ void Application::shutdown() {
     IniFile ini;
     ini.load(m_folder + IniName);
     zephlin::saveSettings(ini, m_settings);
+    m_ignore->save(ini);
     if (!ini.save(m_folder + IniName))
         qWarning("Can't write %s", qPrintable(m_folder + IniName));
 }

@@ -11,7 +11,10 @@
 #include "dcc/dcchub.h"
 #include "extras/rawdata.h"
 #include "net/hostresolver.h"
+#include "protection/connectionprotectionlink.h"
+#include "protection/ignorelist.h"
 #include "scripts/scriptengine.h"
+#include "settings/inifile.h"
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 #include "ui/chats/chatlinkactions.h"
@@ -69,7 +72,8 @@ private:
     }
 
     void startDcc();
-    void loadSettings();
+    // Returns the file as read, for the parts read after the window is built.
+    IniFile loadSettings();
     void restoreWindow();
     void shutdown();
     void connectFromCommandLine();
@@ -83,6 +87,9 @@ private:
     std::unique_ptr<ChatRegistry> m_chats;
     std::unique_ptr<ChatActions> m_chatActions;
     SystemHostResolver m_resolver;
+    // Outlives the connection and the window that use it.
+    ConnectionProtectionLink m_protectionLink;
+    std::unique_ptr<IgnoreList> m_ignore;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ServerConnection> m_connection;
     std::unique_ptr<ConnectionDccLink> m_dccLink;

@@ -27,7 +27,7 @@ void ConnectionDccLink::fireChatEvent(Tpickeritem* chat, const QString& event,
 }
 
 void ConnectionDccLink::ignoreUser(const QString& nick, const QString& address) {
-    m_connection.protection().addIgnore(nick, address, DefaultIgnoreMinutes);
+    m_connection.protection().addIgnore(nick, address, UseDefaultIgnoreTime);
 }
 
 void ConnectionDccLink::redispatch(const QString& line) {

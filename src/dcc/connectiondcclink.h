@@ -9,10 +9,6 @@ class ServerConnection;
 // DCC's view of the server connection.
 class ConnectionDccLink : public DccLink {
 public:
-    // The ignore list's own default time is not known here; "Ignore this
-    // User" from a DCC question ignores for this long.
-    static constexpr int DefaultIgnoreMinutes = 5;
-
     explicit ConnectionDccLink(ServerConnection& connection) : m_connection(connection) {}
 
     void sendLine(const QString& line) override;

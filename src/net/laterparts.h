@@ -5,13 +5,14 @@
 namespace zephlin {
 
 // The ignore list and flood protection.
+inline constexpr int UseDefaultIgnoreTime = -1;
 class ProtectionChecks {
 public:
     virtual ~ProtectionChecks() = default;
     virtual bool isIgnored(const QString& nick, const QString& address) = 0;
     virtual bool floodProtectionOn() = 0;
     virtual bool checkFlood(const QString& target, const QString& nick, const QString& address) = 0;
-    // minutes 0: permanently.
+    // minutes 0: permanently; UseDefaultIgnoreTime: the list's default time.
     virtual void addIgnore(const QString& nick, const QString& address, int minutes) = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "ui/aliaspage.h"
 #include "ui/channelspage.h"
 #include "ui/chattext/tchattext.h"
+#include "ui/ignorepage.h"
 #include "ui/messagespage.h"
 #include "ui/notifypage.h"
 #include "ui/rawdatapage.h"
@@ -42,6 +43,8 @@ ConnectionPage::ConnectionPage(Settings& settings, ServerList& servers, QWidget*
     m_tabs->addTab(m_aliasPage, QStringLiteral("Aliases"));
     m_channelsPage = new ChannelsPage(settings, m_tabs);
     m_tabs->addTab(m_channelsPage, QStringLiteral("Channels"));
+    m_ignorePage = new IgnorePage(m_tabs);
+    m_tabs->addTab(m_ignorePage, QStringLiteral("Ignore"));
     layout->addWidget(m_tabs);
 }
 

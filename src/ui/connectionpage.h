@@ -12,6 +12,7 @@ namespace zephlin {
 class AliasPage;
 class ChannelsPage;
 class FrontEnd;
+class IgnorePage;
 class MessageSender;
 class MessagesPage;
 class NotifyPage;
@@ -43,6 +44,7 @@ public:
     NotifyPage* notifyPage() const { return m_notifyPage; }
     AliasPage* aliasPage() const { return m_aliasPage; }
     ChannelsPage* channelsPage() const { return m_channelsPage; }
+    IgnorePage* ignorePage() const { return m_ignorePage; }
     void setConnectButtons(bool connectEnabled, bool disconnectEnabled);
     void appendServerMessage(const QString& text);
     void clearServerMessages();
@@ -74,6 +76,7 @@ private:
     NotifyPage* m_notifyPage = nullptr;
     AliasPage* m_aliasPage = nullptr;
     ChannelsPage* m_channelsPage = nullptr;
+    IgnorePage* m_ignorePage = nullptr;
 };
 
 } // namespace zephlin

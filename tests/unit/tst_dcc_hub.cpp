@@ -161,7 +161,7 @@ void TestDccHub::linkReachesTheConnection() {
     QCOMPARE(t.link.defaultNick(), QStringLiteral("me"));
     QCOMPARE(t.link.localAddress(), QStringLiteral("127.0.0.1"));
     t.link.ignoreUser(QStringLiteral("bob"), QStringLiteral("b@h"));
-    QCOMPARE(t.protection.added, QStringList{"bob b@h 5"});
+    QCOMPARE(t.protection.added, QStringList{"bob b@h -1"});
     t.link.setStatus(QStringLiteral("DCC status"));
     QCOMPARE(t.h.ui.statuses.last(), QStringLiteral("DCC status"));
     // A queued offer's line goes through the dispatcher again.
