@@ -48,7 +48,9 @@ void TestAppProcess::logsInJoinsAndSavesOnSigterm() {
     QVERIFY(writeFile(home.filePath("zephlin.ini"),
                       "[USER]\r\nnicks=apptester,spare,\r\nlastnick=apptester\r\n"
                       "name=App Tester\r\nemail=app\r\n[MESSAGES]\r\nquit=leaving now\r\n"
-                      "xquit=1\r\n[Elsewhere]\r\nkeep=me\r\n"));
+                      "xquit=1\r\n[Elsewhere]\r\nkeep=me\r\n"
+                      "[IGNORE]\r\nfloodlines=4\r\nfloodprotection=1\r\ni0=pest\r\n"
+                      "i3=nuisance\r\nstale=x\r\n"));
     // Spaces as levels and LF ends: the saved file is rewritten with tabs and CR LF.
     QVERIFY(writeFile(home.filePath("zepsrvs.txt"),
                       "SERVER LIST\n Test\n  Local\n   HOST: 127.0.0.1\n   PORT: 6667\n"));
@@ -83,6 +85,11 @@ void TestAppProcess::logsInJoinsAndSavesOnSigterm() {
     QVERIFY(ini.contains("lastnick=apptester"));
     QVERIFY(ini.contains("recenthost0=127.0.0.1"));
     QVERIFY(ini.contains("keep=me"));
+    // Both permanent entries came back and were written again, renumbered.
+    QVERIFY2(ini.contains("i0=pest\r\ni1=nuisance\r\n"), ini.constData());
+    QVERIFY(ini.contains("floodlines=4"));
+    QVERIFY(ini.contains("floodprotection=1"));
+    QVERIFY(!ini.contains("stale=x"));
     QCOMPARE(readFile(home.filePath("zepsrvs.txt")),
              QByteArray("SERVER LIST\r\n\tTest\r\n\t\tLocal\r\n\t\t\tHOST: 127.0.0.1\r\n"
                         "\t\t\tPORT: 6667\r\n"));
