@@ -7,13 +7,11 @@
 namespace zephlin {
 
 void ConnectionProtectionLink::setStatus(const QString& text) {
-    if (m_connection)
-        m_connection->setStatus(text);
+    if (m_connection) m_connection->setStatus(text);
 }
 
 void ConnectionProtectionLink::fireChatEvent(const QString& event, const QStringList& args) {
-    if (m_connection)
-        m_connection->chatEvents().fireChatEvent(nullptr, event, args);
+    if (m_connection) m_connection->chatEvents().fireChatEvent(nullptr, event, args);
 }
 
 QString ConnectionProtectionLink::defaultNick() const {
@@ -25,8 +23,7 @@ QStringList ConnectionProtectionLink::nicknames() const {
 }
 
 void ConnectionProtectionLink::changeNickname(const QString& nick) {
-    if (m_connection)
-        m_connection->changeNickname(nick);
+    if (m_connection) m_connection->changeNickname(nick);
 }
 
 } // namespace zephlin

@@ -1,7 +1,5 @@
 #include "protection/floodlist.h"
 
-#include <algorithm>
-
 namespace zephlin {
 
 qint64 FloodList::ageSeconds(const Tflooditem& item, qint64 nowMs) {
@@ -10,26 +8,28 @@ qint64 FloodList::ageSeconds(const Tflooditem& item, qint64 nowMs) {
 }
 
 void FloodList::purge(qint64 nowMs) {
-    if (nowMs <= m_lastPurgeMs)
-        return;
-    std::erase_if(m_items,
-                  [&](const Tflooditem& item) { return ageSeconds(item, nowMs) > WindowSeconds; });
+    if (nowMs <= m_lastPurgeMs) return;
+    while (!m_items.empty() && ageSeconds(m_items.back(), nowMs) > WindowSeconds) {
+        m_byAddress.remove(m_items.back().address);
+        m_items.pop_back();
+    }
     m_lastPurgeMs = nowMs;
 }
 
 bool FloodList::record(qint64 nowMs, const QString& nick, const QString& address, int lines) {
     purge(nowMs);
-    const auto found = std::find_if(m_items.begin(), m_items.end(),
-                                    [&](const Tflooditem& item) { return item.address == address; });
-    if (found == m_items.end()) {
+    const auto found = m_byAddress.constFind(address);
+    if (found == m_byAddress.cend()) {
         m_items.push_front({nick, address, 0, nowMs});
+        m_byAddress.insert(address, m_items.begin());
         return false;
     }
-    ++found->count;
-    found->nick = nick;
-    if (found->count < lines || ageSeconds(*found, nowMs) > WindowSeconds)
-        return false;
-    m_items.erase(found);
+    Tflooditem& item = *found.value();
+    ++item.count;
+    item.nick = nick;
+    if (item.count < lines || ageSeconds(item, nowMs) > WindowSeconds) return false;
+    m_items.erase(found.value());
+    m_byAddress.erase(found);
     return true;
 }
 

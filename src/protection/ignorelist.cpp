@@ -18,9 +18,8 @@ constexpr int MaxStoredKey = 499;
 const struct {
     const char* text;
     int minutes;
-} IgnoreTimes[] = {{"1 minute", 1},   {"2 minutes", 2},   {"5 minutes", 5},
-                   {"10 minutes", 10}, {"20 minutes", 20}, {"40 minutes", 40},
-                   {"60 minutes", 60}, {"Permanent", 0}};
+} IgnoreTimes[] = {{"1 minute", 1},    {"2 minutes", 2},   {"5 minutes", 5},   {"10 minutes", 10},
+                   {"20 minutes", 20}, {"40 minutes", 40}, {"60 minutes", 60}, {"Permanent", 0}};
 constexpr int IgnoreTimeCount = int(std::size(IgnoreTimes));
 
 IgnoreList::Clock monotonicClock() {
@@ -38,10 +37,8 @@ bool isChannelName(const QString& target) {
 } // namespace
 
 QString timeLeftText(int minutes) {
-    if (minutes == 0)
-        return QStringLiteral("Permanent");
-    if (minutes == 1)
-        return QStringLiteral("1 minute");
+    if (minutes == 0) return QStringLiteral("Permanent");
+    if (minutes == 1) return QStringLiteral("1 minute");
     return QString::number(minutes) + QStringLiteral(" minutes");
 }
 
@@ -81,23 +78,19 @@ void IgnoreList::addIgnore(const QString& nick, const QString& address, int minu
                          nick + QStringLiteral(")."));
         return;
     }
-    if (minutes < 0)
-        minutes = ignoreTimeMinutes(m_settings.ignoretime);
+    if (minutes < 0) minutes = ignoreTimeMinutes(m_settings.ignoretime);
     m_entries.push_back({nick, address, minutes});
-    if (minutes > 0 && !m_ignoretimer.isActive())
-        m_ignoretimer.start();
+    if (minutes > 0 && !m_ignoretimer.isActive()) m_ignoretimer.start();
     emit entriesChanged();
     m_host.setStatus(QStringLiteral("Now Ignoring ") + nick + QStringLiteral(" ") + address);
     m_host.fireChatEvent(QStringLiteral("Ignoring User"), {nick, address});
 }
 
 void IgnoreList::removeIgnore(int index) {
-    if (index < 0 || index >= int(m_entries.size()))
-        return;
+    if (index < 0 || index >= int(m_entries.size())) return;
     const IgnoreEntry entry = m_entries[size_t(index)];
     m_entries.erase(m_entries.begin() + index);
-    if (m_entries.empty())
-        m_ignoretimer.stop();
+    if (m_entries.empty()) m_ignoretimer.stop();
     emit entriesChanged();
     m_host.fireChatEvent(QStringLiteral("User UnIgnored"), {entry.nick, entry.address});
     m_host.setStatus(entry.nick + QStringLiteral(" is now off the Ignore List"));
@@ -125,15 +118,13 @@ void IgnoreList::ignoretimerTimer() {
             ++i;
         }
     }
-    if (!timedLeft)
-        m_ignoretimer.stop();
+    if (!timedLeft) m_ignoretimer.stop();
     emit entriesChanged();
 }
 
 bool IgnoreList::checkFlood(const QString& target, const QString& nick, const QString& address) {
     const int lines = std::clamp(m_settings.floodlines, MinFloodLines, MaxFloodLines);
-    if (!m_flood.record(m_clock(), nick, address, lines))
-        return false;
+    if (!m_flood.record(m_clock(), nick, address, lines)) return false;
     floodTripped(target, nick, address);
     return true;
 }
@@ -143,16 +134,13 @@ void IgnoreList::floodTripped(const QString& target, const QString& nick, const 
                      QStringLiteral(" is Flooding you and has been placed on the Ignore List."));
     addIgnore(nick, address, -1);
     m_host.fireChatEvent(QStringLiteral("You are being Flooded"), {nick, address});
-    if (isChannelName(target))
-        return;
+    if (isChannelName(target)) return;
     const QStringList nicks = m_host.nicknames();
-    if (nicks.isEmpty())
-        return;
+    if (nicks.isEmpty()) return;
     const QString current = m_host.defaultNick();
     const qsizetype at = nicks.indexOf(current);
     const QString next = at < 0 || at == nicks.size() - 1 ? nicks.first() : nicks[at + 1];
-    if (next == current)
-        return;
+    if (next == current) return;
     m_host.setStatus(
         QStringLiteral("WARNING!  Due to Flooding, your Nickname is being changed to ") + next +
         QStringLiteral("."));
@@ -171,8 +159,7 @@ void IgnoreList::load(const IniFile& ini) {
     setFloodLines(ini.intValue(Ignore, QStringLiteral("floodlines"), 10));
     for (int i = 0; i <= MaxStoredKey; ++i) {
         const QString nick = ini.value(Ignore, QStringLiteral("i") + QString::number(i));
-        if (!nick.isEmpty())
-            addIgnore(nick, QString(), 0);
+        if (!nick.isEmpty()) addIgnore(nick, QString(), 0);
     }
 }
 

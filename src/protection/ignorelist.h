@@ -25,7 +25,7 @@ struct IgnoreSettings {
 // One row of ignorelistview.
 struct IgnoreEntry {
     QString nick;
-    QString address; // user@host; empty for entries read at start-up
+    QString address;     // user@host; empty for entries read at start-up
     int minutesLeft = 0; // 0: permanent
     bool permanent() const { return minutesLeft == 0; }
 };

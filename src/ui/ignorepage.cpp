@@ -78,14 +78,14 @@ QWidget* IgnorePage::buildFloodBox() {
 void IgnorePage::attach(IgnoreList* list) {
     m_list = list;
     setEnabled(list != nullptr);
-    if (!list)
-        return;
+    if (!list) return;
     IgnoreSettings& settings = list->settings();
     m_defaultTime->setCurrentIndex(settings.ignoretime);
     m_floodOn->setChecked(settings.floodprotection);
     m_floodLines->setValue(settings.floodlines);
-    connect(m_defaultTime, &QComboBox::currentIndexChanged, this,
-            [this](int index) { if (index >= 0) m_list->settings().ignoretime = index; });
+    connect(m_defaultTime, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) m_list->settings().ignoretime = index;
+    });
     connect(m_floodOn, &QCheckBox::toggled, this,
             [this](bool on) { m_list->settings().floodprotection = on; });
     connect(m_floodLines, &QSpinBox::valueChanged, this,
@@ -105,20 +105,17 @@ void IgnorePage::refresh() {
     const bool any = !rows.isEmpty();
     m_delete->setEnabled(any);
     m_deleteAll->setEnabled(any);
-    if (any)
-        m_ignorelistview->setCurrentItem(rows.first());
+    if (any) m_ignorelistview->setCurrentItem(rows.first());
 }
 
 void IgnorePage::deleteSelected() {
     QTreeWidgetItem* current = m_ignorelistview->currentItem();
-    if (!current || !m_list)
-        return;
+    if (!current || !m_list) return;
     m_list->removeIgnore(m_ignorelistview->indexOfTopLevelItem(current));
 }
 
 void IgnorePage::deleteAll() {
-    if (m_list)
-        m_list->removeAll();
+    if (m_list) m_list->removeAll();
 }
 
 } // namespace zephlin

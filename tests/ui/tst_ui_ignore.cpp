@@ -40,8 +40,7 @@ struct IgnoreTab {
     IgnorePage* ignore = page.ignorePage();
 
     explicit IgnoreTab(bool attach = true) {
-        if (attach)
-            ignore->attach(&list);
+        if (attach) ignore->attach(&list);
     }
     template <typename T> T* control(const char* name) {
         return ignore->findChild<T*>(QLatin1String(name));

@@ -57,6 +57,7 @@ private slots:
     void floodTripsAfterNLinesPastTheFirst();
     void floodRecordFollowsNickChange();
     void floodProtectionOffLetsEverythingThrough();
+    void floodRecordsExpireOldestFirst();
     void ignoredSendersAreNotShown_data();
     void ignoredSendersAreNotShown();
     void alreadyIgnoring_data();
@@ -102,8 +103,7 @@ void TestProtectionIgnore::floodTripsAfterNLinesPastTheFirst() {
     ProtectedSession s({"me", "me2", "me3"});
     s.ignore.setFloodLines(floodlines);
     const bool channel = target != QLatin1String("me");
-    if (channel)
-        s.h.joined(target, "me bob");
+    if (channel) s.h.joined(target, "me bob");
     s.h.sent.clear();
     s.h.ui.statuses.clear();
     for (int i = 1; i <= lines; ++i) {
@@ -161,6 +161,29 @@ void TestProtectionIgnore::floodProtectionOffLetsEverythingThrough() {
     QVERIFY(s.ignore.floodList().items().empty());
 }
 
+void TestProtectionIgnore::floodRecordsExpireOldestFirst() {
+    FloodList flood;
+    auto addresses = [&] {
+        QStringList seen;
+        for (const Tflooditem& item : flood.items())
+            seen << QStringLiteral("%1:%2").arg(item.address).arg(item.count);
+        return seen;
+    };
+    QVERIFY(!flood.record(0, "n1", "a1", 10));
+    QVERIFY(!flood.record(2000, "n2", "a2", 10));
+    QVERIFY(!flood.record(4000, "n3", "a3", 10));
+    QVERIFY(!flood.record(5999, "n1", "a1", 10)); // five whole seconds: still counted
+    QCOMPARE(addresses(), (QStringList{"a3:0", "a2:0", "a1:1"}));
+    QVERIFY(!flood.record(6000, "n4", "a4", 10));
+    QCOMPARE(addresses(), (QStringList{"a4:0", "a3:0", "a2:0"}));
+    QVERIFY(!flood.record(8000, "n3", "a3", 10));
+    QCOMPARE(addresses(), (QStringList{"a4:0", "a3:1"}));
+    // A purged address starts again from nothing.
+    QVERIFY(!flood.record(8000, "n2", "a2", 1));
+    QVERIFY(flood.record(8001, "n2", "a2", 1));
+    QCOMPARE(addresses(), (QStringList{"a4:0", "a3:1"}));
+}
+
 void TestProtectionIgnore::ignoredSendersAreNotShown_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("shown");
@@ -169,7 +192,8 @@ void TestProtectionIgnore::ignoredSendersAreNotShown_data() {
     QTest::newRow("notice") << ":bob!b@h NOTICE #room :hi" << QStringList{};
     QTest::newRow("nick in other case") << ":BOB!x@y PRIVMSG #room :hi" << QStringList{};
     QTest::newRow("address under another nick") << ":zed!B@H PRIVMSG #room :hi" << QStringList{};
-    QTest::newRow("permanent nick, any address") << ":carl!c@new PRIVMSG #room :hi" << QStringList{};
+    QTest::newRow("permanent nick, any address")
+        << ":carl!c@new PRIVMSG #room :hi" << QStringList{};
     QTest::newRow("not ignored") << ":amy!a@h PRIVMSG #room :hi" << QStringList{"<amy> hi"};
     QTest::newRow("joins are not messages")
         << ":bob!b@h PART #room :bye" << QStringList{"*** bob has Left the Channel."};
@@ -193,11 +217,18 @@ void TestProtectionIgnore::alreadyIgnoring_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<int>("entries");
     // bob!b@h is on the list.
-    QTest::newRow("same nick, new address") << "Bob" << "n@w" << "Already ignoring n@w (Bob)." << 1;
-    QTest::newRow("same address, other nick")
-        << "bobby" << "B@H" << "Already ignoring B@H (bobby)." << 1;
-    QTest::newRow("someone else") << "zed" << "z@h" << "Now Ignoring zed z@h" << 2;
-    QTest::newRow("empty address is no match") << "zed" << "" << "Now Ignoring zed " << 2;
+    QTest::newRow("same nick, new address") << "Bob"
+                                            << "n@w"
+                                            << "Already ignoring n@w (Bob)." << 1;
+    QTest::newRow("same address, other nick") << "bobby"
+                                              << "B@H"
+                                              << "Already ignoring B@H (bobby)." << 1;
+    QTest::newRow("someone else") << "zed"
+                                  << "z@h"
+                                  << "Now Ignoring zed z@h" << 2;
+    QTest::newRow("empty address is no match") << "zed"
+                                               << ""
+                                               << "Now Ignoring zed " << 2;
 }
 
 void TestProtectionIgnore::alreadyIgnoring() {
@@ -369,14 +400,14 @@ void TestProtectionIgnore::storedSettingsAreRead_data() {
     QTest::addColumn<int>("floodlines");
     QTest::addColumn<QStringList>("nicks");
     QTest::newRow("defaults") << "" << 3 << false << 10 << QStringList{};
-    QTest::newRow("values") << "ignoretime=0\nfloodprotection=1\nfloodlines=3\n" << 0 << true << 3
-                            << QStringList{};
+    QTest::newRow("values") << "ignoretime=0\nfloodprotection=1\nfloodlines=3\n"
+                            << 0 << true << 3 << QStringList{};
     QTest::newRow("only 1 is on") << "floodprotection=yes\n" << 3 << false << 10 << QStringList{};
-    QTest::newRow("out of range") << "ignoretime=12\nfloodlines=0\n" << 7 << false << 1
-                                  << QStringList{};
+    QTest::newRow("out of range") << "ignoretime=12\nfloodlines=0\n"
+                                  << 7 << false << 1 << QStringList{};
     QTest::newRow("too many lines") << "floodlines=5000\n" << 3 << false << 100 << QStringList{};
-    QTest::newRow("gaps and the last key")
-        << "i0=a\ni2=b\ni499=c\ni500=d\n" << 3 << false << 10 << QStringList{"a", "b", "c"};
+    QTest::newRow("gaps and the last key") << "i0=a\ni2=b\ni499=c\ni500=d\n"
+                                           << 3 << false << 10 << QStringList{"a", "b", "c"};
     QTest::newRow("same nick twice") << "i0=a\ni1=A\n" << 3 << false << 10 << QStringList{"a"};
 }
 
