@@ -212,7 +212,7 @@ void TestUiSettingsPages::tabsKeepTheConnectionControls() {
     for (int i = 0; i < tabs->count(); ++i)
         captions << tabs->tabText(i);
     QCOMPARE(captions,
-             (QStringList{"Connection", "Messages", "Notify List", "Aliases", "Channels"}));
+             (QStringList{"Connection", "Messages", "Notify List", "Aliases", "Channels", "Ignore"}));
     // Without a connection the boxes still edit the model and send nothing.
     page.findChild<QCheckBox*>(QStringLiteral("CheckBox10"))->click();
     QVERIFY(settings.messages.invisible);
