@@ -132,7 +132,7 @@ bool IgnoreList::checkFlood(const QString& target, const QString& nick, const QS
 void IgnoreList::floodTripped(const QString& target, const QString& nick, const QString& address) {
     m_host.setStatus(QStringLiteral("WARNING!  ") + nick +
                      QStringLiteral(" is Flooding you and has been placed on the Ignore List."));
-    addIgnore(nick, address, -1);
+    addIgnore(nick, address, UseDefaultIgnoreTime);
     m_host.fireChatEvent(QStringLiteral("You are being Flooded"), {nick, address});
     if (isChannelName(target)) return;
     const QStringList nicks = m_host.nicknames();

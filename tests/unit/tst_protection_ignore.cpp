@@ -1,5 +1,6 @@
 // The ignore list and flood protection: alone with a recording host, and
 // behind the dispatcher, receiving raw lines and checking what was shown.
+#include "dcc/connectiondcclink.h"
 #include "protection/connectionprotectionlink.h"
 #include "protection/ignorelist.h"
 #include "protection/protectionhost.h"
@@ -58,6 +59,7 @@ private slots:
     void floodRecordFollowsNickChange();
     void floodProtectionOffLetsEverythingThrough();
     void floodRecordsExpireOldestFirst();
+    void inquiriesAndDccQuestionsIgnore();
     void ignoredSendersAreNotShown_data();
     void ignoredSendersAreNotShown();
     void alreadyIgnoring_data();
@@ -182,6 +184,23 @@ void TestProtectionIgnore::floodRecordsExpireOldestFirst() {
     QVERIFY(!flood.record(8000, "n2", "a2", 1));
     QVERIFY(flood.record(8001, "n2", "a2", 1));
     QCOMPARE(addresses(), (QStringList{"a4:0", "a3:1"}));
+}
+
+void TestProtectionIgnore::inquiriesAndDccQuestionsIgnore() {
+    ProtectedSession s;
+    s.h.joined("#room", "me bob amy");
+    s.h.connection->inquiries().whois("bob", "ignore30", nullptr);
+    s.h.recv(":irc.test 311 me bob ~bob h1 * :B");
+    s.h.recv(":irc.test 318 me bob :End");
+    // "Ignore this User" from a DCC question takes the list's default time.
+    ConnectionDccLink dcc(*s.h.connection);
+    dcc.ignoreUser("amy", "a@h2");
+    QCOMPARE(rows(s.ignore), (QStringList{"bob|~bob@h1|30 minutes", "amy|a@h2|10 minutes"}));
+    QVERIFY(s.h.ui.statuses.contains("Now Ignoring bob (~bob@h1) for 30 minutes."));
+    QCOMPARE(s.h.events.count("Ignoring User"), 2);
+    s.h.recv(":bob!~bob@h1 PRIVMSG #room :hidden");
+    s.h.recv(":amy!a@h2 PRIVMSG #room :hidden too");
+    QVERIFY(s.h.chats.linesIn("#room").isEmpty());
 }
 
 void TestProtectionIgnore::ignoredSendersAreNotShown_data() {
