@@ -1,0 +1,4 @@
+#include "core/ircmask.h"
+
+namespace zephlin {
+} // namespace zephlin

@@ -1,0 +1,4 @@
+#include "scripts/scriptengine.h"
+
+namespace zephlin {
+} // namespace zephlin

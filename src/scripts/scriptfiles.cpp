@@ -1,0 +1,4 @@
+#include "scripts/scriptfiles.h"
+
+namespace zephlin {
+} // namespace zephlin

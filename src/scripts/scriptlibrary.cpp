@@ -1,0 +1,4 @@
+#include "scripts/scriptlibrary.h"
+
+namespace zephlin {
+} // namespace zephlin
