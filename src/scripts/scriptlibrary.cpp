@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace zephlin {
 
@@ -116,11 +117,14 @@ int ScriptLibrary::addObject(const QString& pickedFileName) {
     QString name = base;
     if (listed(base)) {
         name.clear();
+        QSet<QString> taken;
+        for (const ScriptEntry& entry : m_entries)
+            taken.insert(entry.name);
         // A copy never takes the name of an object file that exists: that
         // file may be another script's object.
         for (int n = 1; n <= MaxCopies && name.isEmpty(); ++n) {
             const QString candidate = base + QString::number(n);
-            if (!listed(candidate) && !QFileInfo::exists(objectPath(candidate)))
+            if (!taken.contains(candidate) && !QFileInfo::exists(objectPath(candidate)))
                 name = candidate;
         }
         if (name.isEmpty())

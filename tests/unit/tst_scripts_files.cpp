@@ -276,16 +276,17 @@ void TestScriptFiles::copiesRunOut() {
     ScriptFolder folder;
     folder.greeter("g", "x");
     QStringList entries{"0,g"};
-    for (int n = 1; n <= ScriptLibrary::MaxCopies; ++n)
+    for (int n = 1; n < ScriptLibrary::MaxCopies; ++n) {
+        folder.greeter(QStringLiteral("g%1").arg(n), "x");
         entries << QStringLiteral("0,g%1").arg(n);
+    }
     folder.script("full.sct", entries);
     ScriptLibrary library(folder.root);
     library.LoadScript(QStringLiteral("full.sct"));
-    // Listed names count even when their files are absent: only g is loaded.
-    QCOMPARE(library.entries().size(), std::size_t(1));
-    QCOMPARE(library.addObject(QStringLiteral("g.obj")), 1);
-    for (int n = 2; n <= ScriptLibrary::MaxCopies; ++n)
-        QCOMPARE(library.addObject(QStringLiteral("g.obj")), n);
+    QCOMPARE(library.entries().size(), std::size_t(ScriptLibrary::MaxCopies));
+    // The last free name is g999; after it nothing is added.
+    QCOMPARE(library.addObject(QStringLiteral("g.obj")), ScriptLibrary::MaxCopies);
+    QCOMPARE(library.entries().back().name, QStringLiteral("g999"));
     QCOMPARE(library.addObject(QStringLiteral("g.obj")), -1);
     QCOMPARE(library.entries().size(), std::size_t(ScriptLibrary::MaxCopies + 1));
     QVERIFY(!QFile::exists(folder.root + QStringLiteral("scripts/objects/g1000.obj")));
