@@ -25,9 +25,9 @@ struct ScriptFolder {
     // With the ini writer's CR LF line ends as plain line feeds.
     QString read(const QString& relative) const {
         QFile file(root + relative);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll())
+            .replace(QLatin1String("\r\n"), QLatin1String("\n"));
     }
     void object(const QString& name, const QString& keys) const {
         write(QStringLiteral("scripts/objects/") + name + QStringLiteral(".obj"),
@@ -117,8 +117,7 @@ void TestScriptFiles::loadScript() {
     QCOMPARE(names(library), (QStringList{"+greet", "-quiet", "+odd", "+greet"}));
     // The unticked and the unknown type take no part.
     QCOMPARE(library.objects().size(), std::size_t(2));
-    QCOMPARE(greetingsOnJoin(library),
-             (QStringList{"PRIVMSG Joe :hello", "PRIVMSG Joe :hello"}));
+    QCOMPARE(greetingsOnJoin(library), (QStringList{"PRIVMSG Joe :hello", "PRIVMSG Joe :hello"}));
     QCOMPARE(library.lastSetting(), QStringLiteral("main"));
 }
 
@@ -216,8 +215,10 @@ void TestScriptFiles::creationValues_data() {
     QTest::newRow("farewell") << "channelautofarewell"
                               << "channel=\nmessage=Thanks for visiting <channel>, <nick>!\n"
                                  "sendto=0\nsendnicklist=\nsendas=0\n";
-    QTest::newRow("op") << "channelautoop" << "channel=\naddresslist=0\n";
-    QTest::newRow("voice") << "channelautovoice" << "channel=\naddresslist=0\n";
+    QTest::newRow("op") << "channelautoop"
+                        << "channel=\naddresslist=0\n";
+    QTest::newRow("voice") << "channelautovoice"
+                           << "channel=\naddresslist=0\n";
     QTest::newRow("protect") << "channelautoprotect"
                              << "channel=\nnicklist=0\nresponse=0\nkickmsg=0\n";
     QTest::newRow("send") << "channelautosend"
@@ -357,7 +358,8 @@ void TestScriptFiles::renameErrors() {
     QCOMPARE(names(library), QStringList{"+greet"});
     QVERIFY(QFile::exists(folder.root + QStringLiteral("scripts/objects/greet.obj")));
     QCOMPARE(folder.read("scripts/main.sct"), script);
-    QCOMPARE(QDir(folder.root + QStringLiteral("scripts/objects")).entryList(QDir::Files).size(), 2);
+    QCOMPARE(QDir(folder.root + QStringLiteral("scripts/objects")).entryList(QDir::Files).size(),
+             2);
 }
 
 void TestScriptFiles::reorderChangesEngineOrder() {
