@@ -234,6 +234,11 @@ void TestScriptEngine::events_data() {
         << ScriptObjectList{autoSend("all", "", "", "0")} << "slime" << Inbound
         << QStringList{"Joe", "joe@host", ""} << QStringList{};
 
+    QTest::newRow("auto-send, no file chosen")
+        << ScriptObjectList{{AutoSendType,
+                             tscriptautosendobject{AutoSendType, "all", "", "", "!list", "0"}}}
+        << "slime" << Inbound << list << QStringList{};
+
     // On-text.
     const QStringList said = {"Joe", "#chan", "well hellothere, bye"};
     QTest::newRow("on-text, substring, first word of the list wins")
