@@ -77,6 +77,7 @@ bool Application::start(const QString& executableDir) {
     m_connection = std::make_unique<ServerConnection>(services);
     m_protectionLink.setConnection(m_connection.get());
     startDcc();
+    startScripts();
     m_connection->notifyList().setCaptions(m_settings.notify.notifies);
     m_connection->notifyList().setColumnSwitches(m_settings.notify.notifylimit);
     if (m_commandLine.identPort >= 0)
@@ -134,6 +135,34 @@ void Application::startDcc() {
     files->fileServerPage()->refresh();
 }
 
+void Application::startScripts() {
+    m_scriptLibrary = std::make_unique<ScriptLibrary>(m_folder);
+    m_scripts.setObjects(&m_scriptLibrary->objects());
+    m_scripts.setActions(this);
+    m_scriptLibrary->loadAtStart(m_settings.scriptslast);
+}
+
+// Script objects speak on their own, so their lines wait behind the user's.
+void Application::sendLine(const QString& line) {
+    m_connection->sendAutomatic(line);
+}
+
+void Application::writeChatLine(Tpickeritem& chat, const QString& text, int style) {
+    m_chatActions->writeChatLine(&chat, text, style);
+}
+
+QString Application::ownNick() const {
+    return m_connection->defaultNick();
+}
+
+void Application::startKickbanWhois(const QString& nick, Tpickeritem& chat) {
+    m_connection->inquiries().whois(nick, QStringLiteral("kickban"), &chat, SendLane::Automatic);
+}
+
+void Application::offerFile(const QString& nick, const QString& fileName, const QString& folder) {
+    m_dcc->offerFile(nick, fileName, folder);
+}
+
 void Application::switchFileServerOff() {
     if (!m_dcc)
         return;
@@ -177,6 +206,7 @@ void Application::shutdown() {
     m_settings.user.lastnick = m_connection->defaultNick();
     m_settings.notify.notifies = m_connection->notifyList().captions();
     m_settings.serverlistbookmark = m_servers.bookmark();
+    m_settings.scriptslast = m_scriptLibrary->lastSetting();
     WindowSettings& window = m_settings.window;
     window.maximized = m_window->isMaximized();
     if (!window.maximized) {

@@ -15,6 +15,7 @@
 #include "protection/ignorelist.h"
 #include "scripts/scriptengine.h"
 #include "settings/inifile.h"
+#include "scripts/scriptlibrary.h"
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 #include "ui/chats/chatlinkactions.h"
@@ -29,7 +30,10 @@ class MainWindow;
 class ServerConnection;
 
 // Wires the subsystems together at start-up and saves everything at exit.
-class Application : public QObject, private ConnectionTeardown, private DccOffers {
+class Application : public QObject,
+                    private ConnectionTeardown,
+                    private DccOffers,
+                    private ScriptActions {
     Q_OBJECT
 public:
     explicit Application(const CommandLine& commandLine);
@@ -71,9 +75,17 @@ private:
         m_dcc->fileServerTrigger(nick, text);
     }
 
+    // What the script objects do.
+    void sendLine(const QString& line) override;
+    void writeChatLine(Tpickeritem& chat, const QString& text, int style) override;
+    QString ownNick() const override;
+    void startKickbanWhois(const QString& nick, Tpickeritem& chat) override;
+    void offerFile(const QString& nick, const QString& fileName, const QString& folder) override;
+
     void startDcc();
     // Returns the file as read, for the parts read after the window is built.
     IniFile loadSettings();
+    void startScripts();
     void restoreWindow();
     void shutdown();
     void connectFromCommandLine();
@@ -83,6 +95,7 @@ private:
     Settings m_settings;
     ServerList m_servers;
     ScriptEngine m_scripts;
+    std::unique_ptr<ScriptLibrary> m_scriptLibrary;
     std::unique_ptr<RawDataFacility> m_raw;
     std::unique_ptr<ChatRegistry> m_chats;
     std::unique_ptr<ChatActions> m_chatActions;
