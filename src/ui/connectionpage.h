@@ -19,6 +19,8 @@ class RawDataFacility;
 class RawDataPage;
 class ServerConnection;
 class ServerList;
+class ScriptingPage;
+class ScriptLibrary;
 class ServerPanel;
 class Tchattext;
 struct Settings;
@@ -35,6 +37,8 @@ public:
     void attachRawData(RawDataFacility* facility);
     // The away and invisible boxes and the pages that join and open chats.
     void attachSender(MessageSender* sender);
+    // Adds the "Scripting" tab for the library.
+    void attachScripts(ScriptLibrary& library, FrontEnd* frontEnd);
 
     ServerPanel* serverPanel() const { return m_serverPanel; }
     RawDataPage* rawDataPage() const { return m_rawDataPage; }
@@ -43,6 +47,7 @@ public:
     NotifyPage* notifyPage() const { return m_notifyPage; }
     AliasPage* aliasPage() const { return m_aliasPage; }
     ChannelsPage* channelsPage() const { return m_channelsPage; }
+    ScriptingPage* scriptingPage() const { return m_scriptingPage; }
     void setConnectButtons(bool connectEnabled, bool disconnectEnabled);
     void appendServerMessage(const QString& text);
     void clearServerMessages();
@@ -74,6 +79,7 @@ private:
     NotifyPage* m_notifyPage = nullptr;
     AliasPage* m_aliasPage = nullptr;
     ChannelsPage* m_channelsPage = nullptr;
+    ScriptingPage* m_scriptingPage = nullptr;
 };
 
 } // namespace zephlin
