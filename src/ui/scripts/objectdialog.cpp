@@ -38,9 +38,10 @@ QList<ChoiceOption> privateAndChannel() {
 }
 
 // Greeter and farewell differ only in their words.
-ObjectDialogLayout messageLayout(const QString& type, const QString& word, const QString& note) {
+ObjectDialogLayout messageLayout(const QString& type, const QString& caption, const QString& word,
+                                 const QString& note) {
     return {type,
-            QStringLiteral("Channel Auto-") + word,
+            caption,
             {note},
             QStringLiteral("Enter Nickname"),
             {channelField(),
@@ -119,12 +120,14 @@ ObjectDialogLayout onTextLayout() {
 
 const QList<ObjectDialogLayout>& layouts() {
     static const QList<ObjectDialogLayout> table{
-        messageLayout(QStringLiteral("channelautogreet"), QStringLiteral("Greeting"),
+        messageLayout(QStringLiteral("channelautogreet"), QStringLiteral("Channel Auto-Greeter"),
+                      QStringLiteral("Greeting"),
                       QStringLiteral("This Scripting Object is used to send a greeting to a user "
                                      "when they Join a Channel.  Make sure that you have "
                                      "permission from the Channel Operator before you setup an "
                                      "Auto-Greet message.")),
-        messageLayout(QStringLiteral("channelautofarewell"), QStringLiteral("Farewell"),
+        messageLayout(QStringLiteral("channelautofarewell"),
+                      QStringLiteral("Channel Auto-Farewell"), QStringLiteral("Farewell"),
                       QStringLiteral("This Scripting Object is used to send a Farewell message "
                                      "to a user when they Leave a Channel.  Make sure that you "
                                      "have permission from the Channel Operator before you setup "
