@@ -23,6 +23,8 @@ namespace zephlin {
 namespace {
 const QString IniName = QStringLiteral("zephlin.ini");
 const QString ServerListName = QStringLiteral("zepsrvs.txt");
+const QString ScriptsSection = QStringLiteral("SCRIPTS");
+const QString LastScriptKey = QStringLiteral("last");
 } // namespace
 
 Application::Application(const CommandLine& commandLine) : m_commandLine(commandLine) {}
@@ -99,6 +101,7 @@ bool Application::start(const QString& executableDir) {
     m_window->connectionPage()->attachSender(m_sender.get());
     m_raw->setSender([this](const QString& line) { m_connection->sendLine(line); });
     m_window->attachRawData(m_raw.get());
+    startScripts();
     m_window->setCloseHandler([this] { shutdown(); });
 
     m_window->setStatus(QStringLiteral("Welcome to ZephlinIRC!"));
@@ -128,6 +131,14 @@ void Application::startDcc() {
     files->fileServerPage()->refresh();
 }
 
+// The engine runs the library's object list, which the Scripting page edits.
+void Application::startScripts() {
+    m_scriptLibrary = std::make_unique<ScriptLibrary>(m_folder);
+    m_scripts.setObjects(&m_scriptLibrary->objects());
+    m_scriptLibrary->loadAtStart(m_lastScript);
+    m_window->connectionPage()->attachScripts(*m_scriptLibrary, m_window.get());
+}
+
 void Application::switchFileServerOff() {
     if (!m_dcc)
         return;
@@ -139,6 +150,7 @@ void Application::loadSettings() {
     IniFile ini;
     ini.load(m_folder + IniName);
     zephlin::loadSettings(ini, m_settings);
+    m_lastScript = ini.value(ScriptsSection, LastScriptKey, QStringLiteral("0dsae"));
 }
 
 void Application::restoreWindow() {
@@ -182,6 +194,7 @@ void Application::shutdown() {
     IniFile ini;
     ini.load(m_folder + IniName);
     zephlin::saveSettings(ini, m_settings);
+    if (m_scriptLibrary) ini.setValue(ScriptsSection, LastScriptKey, m_scriptLibrary->lastSetting());
     if (!ini.save(m_folder + IniName))
         qWarning("Can't write %s", qPrintable(m_folder + IniName));
 }

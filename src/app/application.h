@@ -12,6 +12,7 @@
 #include "extras/rawdata.h"
 #include "net/hostresolver.h"
 #include "scripts/scriptengine.h"
+#include "scripts/scriptlibrary.h"
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 #include "ui/chats/chatlinkactions.h"
@@ -70,6 +71,7 @@ private:
 
     void startDcc();
     void loadSettings();
+    void startScripts();
     void restoreWindow();
     void shutdown();
     void connectFromCommandLine();
@@ -79,6 +81,8 @@ private:
     Settings m_settings;
     ServerList m_servers;
     ScriptEngine m_scripts;
+    std::unique_ptr<ScriptLibrary> m_scriptLibrary;
+    QString m_lastScript; // SCRIPTS "last"
     std::unique_ptr<RawDataFacility> m_raw;
     std::unique_ptr<ChatRegistry> m_chats;
     std::unique_ptr<ChatActions> m_chatActions;

@@ -1,8 +1,11 @@
 // The Scripting page and the object dialogs under the offscreen platform,
 // on a temporary program folder with hand-written script and object files.
+#include "app/application.h"
 #include "scripts/scriptlibrary.h"
 #include "settings/inifile.h"
 #include "support/recorders.h"
+#include "ui/connectionpage.h"
+#include "ui/mainwindow.h"
 #include "ui/scripts/objectdialog.h"
 #include "ui/scripts/scriptingpage.h"
 
@@ -17,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -57,6 +61,7 @@ private slots:
     void memoStopsAt500AndSwallowsEnter();
     void wordsAreOnePerLine();
     void findFillsTheFileToSend();
+    void programLoadsAndKeepsTheLastScript();
 
 private:
     // The program folder, the library on it and the page.
@@ -775,6 +780,41 @@ void TestUiScripts::findFillsTheFileToSend() {
     QCOMPARE(iniValue(f.objectPath(QStringLiteral("obj")), QStringLiteral("file")), offered);
     QCOMPARE(iniValue(f.objectPath(QStringLiteral("obj")), QStringLiteral("keyword")),
              QStringLiteral("!list"));
+}
+
+// The program as started: SCRIPTS "last" names the script shown on the
+// Scripting tab, and the script saved last is named there at exit.
+void TestUiScripts::programLoadsAndKeepsTheLastScript() {
+    Fixture& f = *m_f;
+    f.threeObjects();
+    f.write(f.root + QStringLiteral("zephlin.ini"), QStringLiteral("[SCRIPTS]\nlast=main\n"));
+    CommandLine line;
+    line.home = f.root;
+    line.identPort = 0;
+    Application app(line);
+    QVERIFY(app.start(f.root));
+    QTabWidget* tabs = app.window()->connectionPage()->tabs();
+    QStringList tabTexts;
+    for (int tab = 0; tab < tabs->count(); ++tab) tabTexts << tabs->tabText(tab);
+    QVERIFY(tabTexts.contains(QStringLiteral("Scripting")));
+    ScriptingPage* page = app.window()->connectionPage()->scriptingPage();
+    QVERIFY(page);
+    QCOMPARE(page->findChild<QLabel*>(QStringLiteral("Label44"))->text(),
+             QStringLiteral("Current Script is: main.sct"));
+    auto* list = page->findChild<QListWidget*>(QStringLiteral("objectlistbox"));
+    QCOMPARE(listTexts(list),
+             (QStringList{QStringLiteral("greet"), QStringLiteral("op"), QStringLiteral("voice")}));
+    QCOMPARE(listTicks(list), (QList<bool>{true, false, true}));
+    page->findChild<QToolButton*>(QStringLiteral("ToolButton69"))->click();
+    auto* dialog = openChild<QFileDialog>(page, QStringLiteral("savescriptdialog"));
+    QVERIFY(dialog);
+    chooseFile(dialog, f.scriptPath(QStringLiteral("later.v2.sct")));
+    app.window()->close();
+    QCOMPARE(iniValue(f.scriptPath(QStringLiteral("later.v2.sct")), QStringLiteral("2")),
+             QStringLiteral("1,voice"));
+    IniFile ini;
+    ini.load(f.root + QStringLiteral("zephlin.ini"));
+    QCOMPARE(ini.value(QStringLiteral("SCRIPTS"), QStringLiteral("last")), QStringLiteral("later"));
 }
 
 QTEST_MAIN(TestUiScripts)
