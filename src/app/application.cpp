@@ -194,7 +194,8 @@ void Application::shutdown() {
     IniFile ini;
     ini.load(m_folder + IniName);
     zephlin::saveSettings(ini, m_settings);
-    if (m_scriptLibrary) ini.setValue(ScriptsSection, LastScriptKey, m_scriptLibrary->lastSetting());
+    if (m_scriptLibrary)
+        ini.setValue(ScriptsSection, LastScriptKey, m_scriptLibrary->lastSetting());
     if (!ini.save(m_folder + IniName))
         qWarning("Can't write %s", qPrintable(m_folder + IniName));
 }

@@ -105,7 +105,8 @@ QString iniValue(const QString& path, const QString& key) {
 
 QStringList listTexts(const QListWidget* list) {
     QStringList texts;
-    for (int row = 0; row < list->count(); ++row) texts << list->item(row)->text();
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
     return texts;
 }
 
@@ -141,8 +142,8 @@ struct TestUiScripts::Fixture {
         write(objectPath(name), QStringLiteral("[DATA]\ntype=") + type + u'\n' + keys);
     }
     void script(const QString& name, const QStringList& entries) {
-        QString text = QStringLiteral("[DATA]\nmaxobject=") + QString::number(entries.size() - 1) +
-                       u'\n';
+        QString text =
+            QStringLiteral("[DATA]\nmaxobject=") + QString::number(entries.size() - 1) + u'\n';
         for (int i = 0; i < entries.size(); ++i)
             text += QString::number(i) + u'=' + entries[i] + u'\n';
         write(scriptPath(name), text);
@@ -195,8 +196,8 @@ void TestUiScripts::loadShowsTicksAndDropsMissingObjects() {
     Fixture& f = *m_f;
     f.object(QStringLiteral("greet"), QStringLiteral("channelautogreet"));
     f.object(QStringLiteral("op"), QStringLiteral("channelautoop"));
-    f.script(QStringLiteral("main.sct"), {QStringLiteral("1,greet"), QStringLiteral("1,gone"),
-                                          QStringLiteral("0,op")});
+    f.script(QStringLiteral("main.sct"),
+             {QStringLiteral("1,greet"), QStringLiteral("1,gone"), QStringLiteral("0,op")});
     f.press("ToolButton68");
     auto* dialog = openChild<QFileDialog>(&f.page, QStringLiteral("loadscriptdialog"));
     QVERIFY(dialog);
@@ -271,8 +272,9 @@ void TestUiScripts::addPicksAnObject() {
     if (how == "double")
         emit files->itemDoubleClicked(files->item(1));
     else
-        dialog->findChild<QPushButton*>(how == "cancel" ? QStringLiteral("cancelbutton")
-                                                        : QStringLiteral("okaybutton"))
+        dialog
+            ->findChild<QPushButton*>(how == "cancel" ? QStringLiteral("cancelbutton")
+                                                      : QStringLiteral("okaybutton"))
             ->click();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(listTexts(f.list()), listed);
@@ -331,8 +333,7 @@ void TestUiScripts::moveKeepsTickAndSelection_data() {
     QTest::newRow("up") << 2 << QByteArray("ToolButton66") << QStringList{g, v, o}
                         << QList<bool>{true, true, false} << 1 << QStringList{a, c};
     QTest::newRow("last past greet") << 2 << QByteArray("ToolButton66") << QStringList{g, v, o}
-                                     << QList<bool>{true, true, false} << 1
-                                     << QStringList{a, c};
+                                     << QList<bool>{true, true, false} << 1 << QStringList{a, c};
     QTest::newRow("down at the end") << 2 << QByteArray("ToolButton65") << QStringList{g, o, v}
                                      << QList<bool>{true, false, true} << 2 << QStringList{a, c};
     QTest::newRow("up at the top") << 0 << QByteArray("ToolButton66") << QStringList{g, o, v}
@@ -380,7 +381,8 @@ void TestUiScripts::renameRewritesEveryScript() {
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Rename Script Object"));
     QStringList labels;
-    for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        labels << label->text();
     QVERIFY(labels.contains(QStringLiteral("Selected Object Name is: greet")));
     QVERIFY(labels.contains(QStringLiteral(
         "The Name you enter is used as a Filename for this Script Object.  Use only the "
@@ -411,7 +413,8 @@ void TestUiScripts::renameErrorsChangeNothing_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("taken") << "op"
                            << "That Script Object Name is already exists.  Select another Name.";
-    QTest::newRow("folder") << "../greet2" << "Invalid Name.  Select another Name.";
+    QTest::newRow("folder") << "../greet2"
+                            << "Invalid Name.  Select another Name.";
     QTest::newRow("blank") << "   " << QString();
 }
 
@@ -452,34 +455,40 @@ void TestUiScripts::dialogFilledAndWrittenBack_data() {
     QTest::newRow("greet") << "channelautogreet"
                            << "channel=#x\nmessage=hi <nick>\nsendto=1\nsendnicklist=ann,bob,\n"
                               "sendas=2\n"
-                           << "Channel Auto-Greeter" << "sendnicklist"
-                           << QStringList{"ann", "bob"} << "message" << "hi <nick>";
+                           << "Channel Auto-Greeter"
+                           << "sendnicklist" << QStringList{"ann", "bob"} << "message"
+                           << "hi <nick>";
     QTest::newRow("farewell") << "channelautofarewell"
                               << "channel=#x\nmessage=bye\nsendto=0\nsendnicklist=\nsendas=4\n"
-                              << "Channel Auto-Farewell" << "sendnicklist" << QStringList{}
-                              << "sendas" << "4";
-    QTest::newRow("auto-op") << "channelautoop" << "channel=#x\naddresslist=*!*@*.isp.example,\n"
-                             << "Channel Auto-Op List" << "addresslist"
-                             << QStringList{"*!*@*.isp.example"} << "addresslist"
+                              << "Channel Auto-Farewell"
+                              << "sendnicklist" << QStringList{} << "sendas"
+                              << "4";
+    QTest::newRow("auto-op") << "channelautoop"
+                             << "channel=#x\naddresslist=*!*@*.isp.example,\n"
+                             << "Channel Auto-Op List"
+                             << "addresslist" << QStringList{"*!*@*.isp.example"} << "addresslist"
                              << "*!*@*.isp.example,";
-    QTest::newRow("auto-voice") << "channelautovoice" << "channel=#x\naddresslist=a!b@c,d!e@f,\n"
-                                << "Channel Auto-Voice List" << "addresslist"
-                                << QStringList{"a!b@c", "d!e@f"} << "addresslist"
+    QTest::newRow("auto-voice") << "channelautovoice"
+                                << "channel=#x\naddresslist=a!b@c,d!e@f,\n"
+                                << "Channel Auto-Voice List"
+                                << "addresslist" << QStringList{"a!b@c", "d!e@f"} << "addresslist"
                                 << "a!b@c,d!e@f,";
     QTest::newRow("auto-protect") << "channelautoprotect"
                                   << "channel=#x\nnicklist=me,\nresponse=2\nkickmsg=go <nick>\n"
-                                  << "Channel Auto-Protect List" << "nicklist"
-                                  << QStringList{"me"} << "kickmsg" << "go <nick>";
+                                  << "Channel Auto-Protect List"
+                                  << "nicklist" << QStringList{"me"} << "kickmsg"
+                                  << "go <nick>";
     QTest::newRow("auto-send") << "channelautosend"
                                << "channel=#x\nfile=/srv/list.txt\nnicklist=ann,\n"
                                   "keyword=!list\nuseroption=1\n"
-                               << "Channel Auto-File Sender" << "nicklist" << QStringList{"ann"}
-                               << "keyword" << "!list";
+                               << "Channel Auto-File Sender"
+                               << "nicklist" << QStringList{"ann"} << "keyword"
+                               << "!list";
     QTest::newRow("on-text") << "channelautoontext"
                              << "channel=#x\nmessage=<word>!\nwordlist=foo,bar,\n"
                                 "messageoption=5\n"
-                             << "Auto Text Responder" << QString() << QStringList{}
-                             << "wordlist" << "foo,bar,";
+                             << "Auto Text Responder" << QString() << QStringList{} << "wordlist"
+                             << "foo,bar,";
 }
 
 void TestUiScripts::dialogFilledAndWrittenBack() {
@@ -563,23 +572,62 @@ void TestUiScripts::choiceWritesItsCode_data() {
     QTest::addColumn<QString>("clicked"); // button clicked, or empty
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("written");
-    QTest::newRow("greet to list") << "channelautogreet" << "sendto" << "0" << "sendto0"
-                                   << "sendto1" << "Nicks on the following list only" << "1";
-    QTest::newRow("greet as channel action") << "channelautogreet" << "sendas" << "0" << "sendas0"
-                                             << "sendas4" << "Channel Action" << "4";
-    QTest::newRow("farewell as notice") << "channelautofarewell" << "sendas" << "3" << "sendas3"
-                                        << "sendas1" << "Private Notice" << "1";
-    QTest::newRow("protect ban-kick") << "channelautoprotect" << "response" << "0" << "response0"
-                                      << "response2" << "Ban-Kick" << "2";
-    QTest::newRow("send to all") << "channelautosend" << "useroption" << "1" << "useroption1"
-                                 << "useroption0" << "All Users" << "0";
-    QTest::newRow("on-text raw") << "channelautoontext" << "messageoption" << "0"
-                                 << "messageoption0" << "messageoption5" << "Raw Server Command"
+    QTest::newRow("greet to list") << "channelautogreet"
+                                   << "sendto"
+                                   << "0"
+                                   << "sendto0"
+                                   << "sendto1"
+                                   << "Nicks on the following list only"
+                                   << "1";
+    QTest::newRow("greet as channel action") << "channelautogreet"
+                                             << "sendas"
+                                             << "0"
+                                             << "sendas0"
+                                             << "sendas4"
+                                             << "Channel Action"
+                                             << "4";
+    QTest::newRow("farewell as notice") << "channelautofarewell"
+                                        << "sendas"
+                                        << "3"
+                                        << "sendas3"
+                                        << "sendas1"
+                                        << "Private Notice"
+                                        << "1";
+    QTest::newRow("protect ban-kick") << "channelautoprotect"
+                                      << "response"
+                                      << "0"
+                                      << "response0"
+                                      << "response2"
+                                      << "Ban-Kick"
+                                      << "2";
+    QTest::newRow("send to all") << "channelautosend"
+                                 << "useroption"
+                                 << "1"
+                                 << "useroption1"
+                                 << "useroption0"
+                                 << "All Users"
+                                 << "0";
+    QTest::newRow("on-text raw") << "channelautoontext"
+                                 << "messageoption"
+                                 << "0"
+                                 << "messageoption0"
+                                 << "messageoption5"
+                                 << "Raw Server Command"
                                  << "5";
-    QTest::newRow("unknown code kept") << "channelautogreet" << "sendas" << "7" << "" << ""
-                                       << "" << "7";
-    QTest::newRow("missing key kept") << "channelautoprotect" << "response" << "" << "" << ""
-                                      << "" << "x";
+    QTest::newRow("unknown code kept") << "channelautogreet"
+                                       << "sendas"
+                                       << "7"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "7";
+    QTest::newRow("missing key kept") << "channelautoprotect"
+                                      << "response"
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "x";
 }
 
 void TestUiScripts::choiceWritesItsCode() {
@@ -645,7 +693,8 @@ void TestUiScripts::listAddRefusesDuplicatesAndCommas() {
 void TestUiScripts::listTakesAtMost101Entries() {
     Fixture& f = *m_f;
     QString value;
-    for (int n = 0; n < 150; ++n) value += QStringLiteral("n%1,").arg(n);
+    for (int n = 0; n < 150; ++n)
+        value += QStringLiteral("n%1,").arg(n);
     f.object(QStringLiteral("obj"), QStringLiteral("channelautoprotect"),
              QStringLiteral("nicklist=") + value + u'\n');
     f.script(QStringLiteral("main.sct"), {QStringLiteral("0,obj")});
@@ -685,12 +734,24 @@ void TestUiScripts::entryBoxCaptionAndCancel_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("listKey");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("greet") << "channelautogreet" << "sendnicklist" << "Enter Nickname";
-    QTest::newRow("farewell") << "channelautofarewell" << "sendnicklist" << "Enter Nickname";
-    QTest::newRow("auto-op") << "channelautoop" << "addresslist" << "Enter Address";
-    QTest::newRow("auto-voice") << "channelautovoice" << "addresslist" << "Enter Address";
-    QTest::newRow("auto-protect") << "channelautoprotect" << "nicklist" << "Enter Nickname";
-    QTest::newRow("auto-send") << "channelautosend" << "nicklist" << "Enter Nickname";
+    QTest::newRow("greet") << "channelautogreet"
+                           << "sendnicklist"
+                           << "Enter Nickname";
+    QTest::newRow("farewell") << "channelautofarewell"
+                              << "sendnicklist"
+                              << "Enter Nickname";
+    QTest::newRow("auto-op") << "channelautoop"
+                             << "addresslist"
+                             << "Enter Address";
+    QTest::newRow("auto-voice") << "channelautovoice"
+                                << "addresslist"
+                                << "Enter Address";
+    QTest::newRow("auto-protect") << "channelautoprotect"
+                                  << "nicklist"
+                                  << "Enter Nickname";
+    QTest::newRow("auto-send") << "channelautosend"
+                               << "nicklist"
+                               << "Enter Nickname";
 }
 
 void TestUiScripts::entryBoxCaptionAndCancel() {
@@ -795,7 +856,8 @@ void TestUiScripts::programLoadsAndKeepsTheLastScript() {
     QVERIFY(app.start(f.root));
     QTabWidget* tabs = app.window()->connectionPage()->tabs();
     QStringList tabTexts;
-    for (int tab = 0; tab < tabs->count(); ++tab) tabTexts << tabs->tabText(tab);
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        tabTexts << tabs->tabText(tab);
     QVERIFY(tabTexts.contains(QStringLiteral("Scripting")));
     ScriptingPage* page = app.window()->connectionPage()->scriptingPage();
     QVERIFY(page);

@@ -23,7 +23,8 @@ const QString ChannelHint = QStringLiteral("Enter 'All' if this is for all Chann
 const QString Placeholders = QStringLiteral("Valid Placeholders are <channel>, <nick>, <yournick>");
 
 FieldLayout channelField() {
-    return {FieldKind::Line, QStringLiteral("channel"), QStringLiteral("Channel:"), ChannelHint, {}};
+    return {
+        FieldKind::Line, QStringLiteral("channel"), QStringLiteral("Channel:"), ChannelHint, {}};
 }
 
 QList<ChoiceOption> recipients() {
@@ -32,25 +33,34 @@ QList<ChoiceOption> recipients() {
 }
 
 QList<ChoiceOption> privateAndChannel() {
-    return {{QStringLiteral("Private Message"), 0}, {QStringLiteral("Private Notice"), 1},
-            {QStringLiteral("Private Action"), 2},  {QStringLiteral("Channel Message"), 3},
+    return {{QStringLiteral("Private Message"), 0},
+            {QStringLiteral("Private Notice"), 1},
+            {QStringLiteral("Private Action"), 2},
+            {QStringLiteral("Channel Message"), 3},
             {QStringLiteral("Channel Action"), 4}};
 }
 
 // Greeter and farewell differ only in their words.
 ObjectDialogLayout messageLayout(const QString& type, const QString& caption, const QString& word,
                                  const QString& note) {
-    return {type,
-            caption,
-            {note},
-            QStringLiteral("Enter Nickname"),
-            {channelField(),
-             {FieldKind::Memo, QStringLiteral("message"), QStringLiteral("Message:"), Placeholders, {}},
-             {FieldKind::Choice, QStringLiteral("sendto"), QStringLiteral("Send ") + word +
-                  QStringLiteral(" to:"), {}, recipients()},
-             {FieldKind::List, QStringLiteral("sendnicklist"), QString(), {}, {}},
-             {FieldKind::Choice, QStringLiteral("sendas"), QStringLiteral("Send ") + word +
-                  QStringLiteral(" as a:"), {}, privateAndChannel()}}};
+    return {
+        type,
+        caption,
+        {note},
+        QStringLiteral("Enter Nickname"),
+        {channelField(),
+         {FieldKind::Memo, QStringLiteral("message"), QStringLiteral("Message:"), Placeholders, {}},
+         {FieldKind::Choice,
+          QStringLiteral("sendto"),
+          QStringLiteral("Send ") + word + QStringLiteral(" to:"),
+          {},
+          recipients()},
+         {FieldKind::List, QStringLiteral("sendnicklist"), QString(), {}, {}},
+         {FieldKind::Choice,
+          QStringLiteral("sendas"),
+          QStringLiteral("Send ") + word + QStringLiteral(" as a:"),
+          {},
+          privateAndChannel()}}};
 }
 
 // Auto-op and auto-voice differ only in the status they give.
@@ -65,26 +75,36 @@ ObjectDialogLayout addressLayout(const QString& type, const QString& caption, co
                             "host. ")},
             QStringLiteral("Enter Address"),
             {channelField(),
-             {FieldKind::List, QStringLiteral("addresslist"), QStringLiteral("User Addresses"), {},
+             {FieldKind::List,
+              QStringLiteral("addresslist"),
+              QStringLiteral("User Addresses"),
+              {},
               {}}}};
 }
 
 ObjectDialogLayout protectLayout() {
-    return {QStringLiteral("channelautoprotect"),
-            QStringLiteral("Channel Auto-Protect List"),
-            {QStringLiteral("This Scripting Object is used to take action when certain users are "
-                            "De-Opped or Kicked from a Channel.  If a user on the list below is "
-                            "Kicked or De-Opped by someone, you can respond with a Kick or "
-                            "De-Op.")},
-            QStringLiteral("Enter Nickname"),
-            {channelField(),
-             {FieldKind::List, QStringLiteral("nicklist"), QStringLiteral("User Nicknames"), {}, {}},
-             {FieldKind::Choice, QStringLiteral("response"),
-              QStringLiteral("If a User is Kicked or De-Opped then:"), {},
-              {{QStringLiteral("Kick"), 0}, {QStringLiteral("De-Op"), 1},
-               {QStringLiteral("Ban-Kick"), 2}}},
-             {FieldKind::Memo, QStringLiteral("kickmsg"), QStringLiteral("Kick Message"),
-              Placeholders, {}}}};
+    return {
+        QStringLiteral("channelautoprotect"),
+        QStringLiteral("Channel Auto-Protect List"),
+        {QStringLiteral("This Scripting Object is used to take action when certain users are "
+                        "De-Opped or Kicked from a Channel.  If a user on the list below is "
+                        "Kicked or De-Opped by someone, you can respond with a Kick or "
+                        "De-Op.")},
+        QStringLiteral("Enter Nickname"),
+        {channelField(),
+         {FieldKind::List, QStringLiteral("nicklist"), QStringLiteral("User Nicknames"), {}, {}},
+         {FieldKind::Choice,
+          QStringLiteral("response"),
+          QStringLiteral("If a User is Kicked or De-Opped then:"),
+          {},
+          {{QStringLiteral("Kick"), 0},
+           {QStringLiteral("De-Op"), 1},
+           {QStringLiteral("Ban-Kick"), 2}}},
+         {FieldKind::Memo,
+          QStringLiteral("kickmsg"),
+          QStringLiteral("Kick Message"),
+          Placeholders,
+          {}}}};
 }
 
 ObjectDialogLayout sendLayout() {
@@ -94,11 +114,17 @@ ObjectDialogLayout sendLayout() {
                             "a keyword in Channel.")},
             QStringLiteral("Enter Nickname"),
             {channelField(),
-             {FieldKind::Line, QStringLiteral("keyword"), QStringLiteral("Keyword"),
-              QStringLiteral("Enter a single word like !list"), {}},
+             {FieldKind::Line,
+              QStringLiteral("keyword"),
+              QStringLiteral("Keyword"),
+              QStringLiteral("Enter a single word like !list"),
+              {}},
              {FieldKind::File, QStringLiteral("file"), QStringLiteral("File to Send"), {}, {}},
-             {FieldKind::Choice, QStringLiteral("useroption"), QStringLiteral("Enable this Service for:"),
-              {}, recipients()},
+             {FieldKind::Choice,
+              QStringLiteral("useroption"),
+              QStringLiteral("Enable this Service for:"),
+              {},
+              recipients()},
              {FieldKind::List, QStringLiteral("nicklist"), QString(), {}, {}}}};
 }
 
@@ -111,11 +137,17 @@ ObjectDialogLayout onTextLayout() {
                             "say a certain word in a channel.")},
             QString(),
             {channelField(),
-             {FieldKind::Memo, QStringLiteral("message"), QStringLiteral("Message"),
-              Placeholders + QStringLiteral(", <word>"), {}},
+             {FieldKind::Memo,
+              QStringLiteral("message"),
+              QStringLiteral("Message"),
+              Placeholders + QStringLiteral(", <word>"),
+              {}},
              {FieldKind::Words, QStringLiteral("wordlist"), QStringLiteral("Words"), {}, {}},
-             {FieldKind::Choice, QStringLiteral("messageoption"), QStringLiteral("Send Response as"),
-              {}, sendAs}}};
+             {FieldKind::Choice,
+              QStringLiteral("messageoption"),
+              QStringLiteral("Send Response as"),
+              {},
+              sendAs}}};
 }
 
 const QList<ObjectDialogLayout>& layouts() {
@@ -134,8 +166,8 @@ const QList<ObjectDialogLayout>& layouts() {
                                      "an Auto-Farewell message.")),
         addressLayout(QStringLiteral("channelautoop"), QStringLiteral("Channel Auto-Op List"),
                       QStringLiteral("ops")),
-        addressLayout(QStringLiteral("channelautovoice"),
-                      QStringLiteral("Channel Auto-Voice List"), QStringLiteral("voice")),
+        addressLayout(QStringLiteral("channelautovoice"), QStringLiteral("Channel Auto-Voice List"),
+                      QStringLiteral("voice")),
         protectLayout(),
         sendLayout(),
         onTextLayout(),
@@ -159,7 +191,8 @@ QStringList listEntries(const QString& value) {
 
 QString listValue(const QStringList& entries) {
     QString value;
-    for (const QString& entry : entries) value += entry + u',';
+    for (const QString& entry : entries)
+        value += entry + u',';
     return value;
 }
 
@@ -192,8 +225,8 @@ void MessageMemo::keepInBounds() {
     setTextCursor(cursor);
 }
 
-ObjectDialog::ObjectDialog(const ObjectDialogLayout& layout, const ObjectKeys& keys,
-                           Okayed okayed, QWidget* parent)
+ObjectDialog::ObjectDialog(const ObjectDialogLayout& layout, const ObjectKeys& keys, Okayed okayed,
+                           QWidget* parent)
     : QDialog(parent), m_layout(layout), m_filled(keys), m_okayed(std::move(okayed)) {
     setObjectName(QStringLiteral("objectdialog"));
     setWindowTitle(layout.caption);
@@ -203,7 +236,8 @@ ObjectDialog::ObjectDialog(const ObjectDialogLayout& layout, const ObjectKeys& k
         label->setWordWrap(true);
         column->addWidget(label);
     }
-    for (const FieldLayout& field : layout.fields) column->addWidget(buildField(field));
+    for (const FieldLayout& field : layout.fields)
+        column->addWidget(buildField(field));
     auto* buttons = new QHBoxLayout;
     auto* okayButton = new QPushButton(QStringLiteral("Okay"), this);
     okayButton->setObjectName(QStringLiteral("okaybutton"));
@@ -238,8 +272,7 @@ QWidget* ObjectDialog::buildField(const FieldLayout& field) {
         control = line;
     } else {
         auto* memo = field.kind == FieldKind::Memo ? new MessageMemo(box) : new QPlainTextEdit(box);
-        memo->setPlainText(field.kind == FieldKind::Memo ? value
-                                                         : listEntries(value).join(u'\n'));
+        memo->setPlainText(field.kind == FieldKind::Memo ? value : listEntries(value).join(u'\n'));
         memo->setMaximumHeight(90);
         control = memo;
     }
@@ -309,8 +342,8 @@ QWidget* ObjectDialog::buildFile(const FieldLayout& field) {
 
 void ObjectDialog::findFile() {
     const QFileInfo current(m_file->text());
-    auto* dialog = new QFileDialog(this, QStringLiteral("Find File for AutoSend"),
-                                   current.absolutePath());
+    auto* dialog =
+        new QFileDialog(this, QStringLiteral("Find File for AutoSend"), current.absolutePath());
     dialog->setObjectName(QStringLiteral("findfiledialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -355,7 +388,8 @@ ObjectKeys ObjectDialog::keys() const {
             keys.setValue(field.key, line->text().trimmed());
         } else if (auto* list = qobject_cast<QListWidget*>(control)) {
             QStringList entries;
-            for (int row = 0; row < list->count(); ++row) entries << list->item(row)->text();
+            for (int row = 0; row < list->count(); ++row)
+                entries << list->item(row)->text();
             keys.setValue(field.key, listValue(entries));
         } else if (auto* memo = qobject_cast<MessageMemo*>(control)) {
             keys.setValue(field.key, memo->toPlainText());
@@ -367,7 +401,8 @@ ObjectKeys ObjectDialog::keys() const {
             }
             keys.setValue(field.key, listValue(entries));
         } else if (QButtonGroup* group = m_groups.value(field.key)) {
-            if (group->checkedId() >= 0) keys.setValue(field.key, QString::number(group->checkedId()));
+            if (group->checkedId() >= 0)
+                keys.setValue(field.key, QString::number(group->checkedId()));
         }
     }
     return keys;

@@ -35,7 +35,7 @@ struct FieldLayout {
     FieldKind kind;
     QString key;
     QString label;
-    QString hint;               // placeholder or the line shown under the field
+    QString hint;                // placeholder or the line shown under the field
     QList<ChoiceOption> choices; // Choice only
 };
 
@@ -43,8 +43,8 @@ struct FieldLayout {
 struct ObjectDialogLayout {
     QString type;
     QString caption;
-    QStringList notes;       // the explanatory texts at the top
-    QString entryCaption;    // the "Add" box's caption
+    QStringList notes;    // the explanatory texts at the top
+    QString entryCaption; // the "Add" box's caption
     QList<FieldLayout> fields;
 };
 

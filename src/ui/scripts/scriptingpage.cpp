@@ -208,6 +208,9 @@ void ScriptingPage::saveScript() {
                                            m_library.scriptsFolder());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("sct"));
+    // Qt's overwrite question would run its own event loop; saving over the
+    // proposed current name is the usual case anyway.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->selectFile(m_library.currentScript());
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
         const QString name = QFileInfo(path).fileName().trimmed();
