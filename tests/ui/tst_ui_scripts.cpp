@@ -34,6 +34,7 @@ private slots:
     void cleanup();
     void loadShowsTicksAndDropsMissingObjects();
     void createNewScriptEmptiesTheList();
+    void saveWritesTheScriptFile_data();
     void saveWritesTheScriptFile();
     void addPicksAnObject_data();
     void addPicksAnObject();
@@ -225,9 +226,48 @@ void TestUiScripts::createNewScriptEmptiesTheList() {
              QStringLiteral("2"));
 }
 
+void TestUiScripts::saveWritesTheScriptFile_data() {
+    QTest::addColumn<bool>("createFirst");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<int>("answer"); // -1: no question expected, else the answer given
+    QTest::newRow("new name") << false << "main.sct"
+                              << "other.sct" << false << -1;
+    QTest::newRow("name without extension") << false << "main.sct"
+                                            << "other" << false << -1;
+    QTest::newRow("the loaded script") << false << "main.sct"
+                                       << "main.sct" << true << -1;
+    QTest::newRow("another script, replaced") << false << "main.sct"
+                                              << "other.sct" << true << 1;
+    QTest::newRow("another script, kept") << false << "main.sct"
+                                          << "other.sct" << true << 0;
+    QTest::newRow("new script over the loaded one") << true << "NewScript.sct"
+                                                    << "main.sct" << true << 0;
+    QTest::newRow("new script, own name") << true << "NewScript.sct"
+                                          << "NewScript.sct" << false << -1;
+}
+
 void TestUiScripts::saveWritesTheScriptFile() {
+    QFETCH(bool, createFirst);
+    QFETCH(QString, proposed);
+    QFETCH(QString, target);
+    QFETCH(bool, targetExists);
+    QFETCH(int, answer);
     Fixture& f = *m_f;
     f.threeObjects();
+    const QString fileName = target.endsWith(QLatin1String(".sct")) ? target : target + ".sct";
+    const QString path = f.scriptPath(fileName);
+    if (targetExists && fileName != QLatin1String("main.sct"))
+        f.script(fileName, {QStringLiteral("1,voice")});
+    const QString before = readText(path);
+    if (createFirst) {
+        f.press("ToolButton72");
+        f.object(QStringLiteral("late"), QStringLiteral("channelautoop"));
+        f.library.addObject(QStringLiteral("late"));
+        f.page.refresh();
+    }
+    f.list()->item(0)->setCheckState(Qt::Unchecked);
     f.press("ToolButton69");
     auto* dialog = openChild<QFileDialog>(&f.page, QStringLiteral("savescriptdialog"));
     QVERIFY(dialog);
@@ -235,11 +275,31 @@ void TestUiScripts::saveWritesTheScriptFile() {
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("sct"));
     QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("ZephlinIRC Script File (*.sct)")});
-    chooseFile(dialog, f.scriptPath(QStringLiteral("other.sct")));
-    QCOMPARE(f.label(), QStringLiteral("Current Script is: other.sct"));
-    const QString path = f.scriptPath(QStringLiteral("other.sct"));
+    QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), proposed);
+    chooseFile(dialog, f.root + QStringLiteral("scripts/") + target);
+    if (answer < 0) {
+        QVERIFY(f.frontEnd.questions.isEmpty());
+    } else {
+        QCOMPARE(f.frontEnd.questions,
+                 QStringList{fileName + " already exists.  Do you want to replace it?"});
+        QCOMPARE(readText(path), before); // nothing written before the answer
+        f.frontEnd.answers.enqueue(answer == 1);
+        QCOMPARE(f.frontEnd.answerPending(), 1);
+    }
+    if (answer == 0) {
+        QCOMPARE(readText(path), before);
+        QCOMPARE(f.label(), createFirst ? QStringLiteral("Current Script is: NewScript")
+                                        : QStringLiteral("Current Script is: main.sct"));
+        return;
+    }
+    QCOMPARE(f.label(), QStringLiteral("Current Script is: ") + fileName);
+    if (createFirst) {
+        QCOMPARE(iniValue(path, QStringLiteral("maxobject")), QStringLiteral("0"));
+        QCOMPARE(iniValue(path, QStringLiteral("0")), QStringLiteral("0,late"));
+        return;
+    }
     QCOMPARE(iniValue(path, QStringLiteral("maxobject")), QStringLiteral("2"));
-    QCOMPARE(iniValue(path, QStringLiteral("0")), QStringLiteral("1,greet"));
+    QCOMPARE(iniValue(path, QStringLiteral("0")), QStringLiteral("0,greet"));
     QCOMPARE(iniValue(path, QStringLiteral("1")), QStringLiteral("0,op"));
     QCOMPARE(iniValue(path, QStringLiteral("2")), QStringLiteral("1,voice"));
 }

@@ -189,6 +189,7 @@ void ScriptingPage::tickChanged(QListWidgetItem* item) {
 
 void ScriptingPage::createNewScript() {
     m_library.createNewScript();
+    m_newScript = true;
     refresh();
 }
 
@@ -198,6 +199,7 @@ void ScriptingPage::loadScript() {
     dialog->setFileMode(QFileDialog::ExistingFile);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
         m_library.LoadScript(QFileInfo(path).fileName().trimmed());
+        m_newScript = false;
         refresh();
     });
     dialog->open();
@@ -208,19 +210,39 @@ void ScriptingPage::saveScript() {
                                            m_library.scriptsFolder());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("sct"));
-    // Qt's overwrite question would run its own event loop; saving over the
-    // proposed current name is the usual case anyway.
+    // Qt's own overwrite question would run an event loop; saveAs asks later.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->selectFile(m_library.currentScript());
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        const QString name = QFileInfo(path).fileName().trimmed();
-        const bool saved = m_library.saveScript(name);
-        refresh();
-        if (!saved && m_frontEnd)
-            m_frontEnd->showMessage(MessageKind::Warning,
-                                    QStringLiteral("Can't write the Script ") + name);
-    });
+    // A new script proposes its own name, so that a quick save does not
+    // write it over the script that was loaded before.
+    dialog->selectFile(m_newScript ? QStringLiteral("NewScript.sct") : m_library.currentScript());
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& path) { saveAs(QFileInfo(path).fileName().trimmed()); });
     dialog->open();
+}
+
+void ScriptingPage::saveAs(const QString& chosen) {
+    if (chosen.isEmpty()) return;
+    const QString name = chosen.contains(u'.') ? chosen : chosen + QStringLiteral(".sct");
+    // Saving the loaded script again is what the button is for; any other
+    // script file of that name is asked about first.
+    const bool loaded = !m_newScript && name == m_library.currentScript();
+    if (loaded || !m_frontEnd || !QFileInfo::exists(m_library.scriptsFolder() + name)) {
+        writeScript(name);
+        return;
+    }
+    m_frontEnd->askYesNoLater(name + QStringLiteral(" already exists.  Do you want to replace it?"),
+                              [this, name](bool replace) {
+                                  if (replace) writeScript(name);
+                              });
+}
+
+void ScriptingPage::writeScript(const QString& name) {
+    const bool saved = m_library.saveScript(name);
+    m_newScript = false;
+    refresh();
+    if (!saved && m_frontEnd)
+        m_frontEnd->showMessage(MessageKind::Warning,
+                                QStringLiteral("Can't write the Script ") + name);
 }
 
 void ScriptingPage::addObject() {

@@ -70,11 +70,14 @@ private:
     void selectRow(int row);
     void tickChanged(QListWidgetItem* item);
     int rowOfName(const QString& name) const;
+    void saveAs(const QString& chosen);
+    void writeScript(const QString& name);
 
     ScriptLibrary& m_library;
     FrontEnd* m_frontEnd;
     QLabel* m_label = nullptr;
     QListWidget* m_objects = nullptr;
+    bool m_newScript = false; // "Create New Script" and not saved since
 };
 
 } // namespace zephlin
