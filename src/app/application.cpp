@@ -23,8 +23,6 @@ namespace zephlin {
 namespace {
 const QString IniName = QStringLiteral("zephlin.ini");
 const QString ServerListName = QStringLiteral("zepsrvs.txt");
-const QString ScriptsSection = QStringLiteral("SCRIPTS");
-const QString LastScriptKey = QStringLiteral("last");
 } // namespace
 
 Application::Application(const CommandLine& commandLine) : m_commandLine(commandLine) {}
@@ -75,6 +73,7 @@ bool Application::start(const QString& executableDir) {
     services.dcc = this;
     m_connection = std::make_unique<ServerConnection>(services);
     startDcc();
+    startScripts();
     m_connection->notifyList().setCaptions(m_settings.notify.notifies);
     m_connection->notifyList().setColumnSwitches(m_settings.notify.notifylimit);
     if (m_commandLine.identPort >= 0)
@@ -101,7 +100,6 @@ bool Application::start(const QString& executableDir) {
     m_window->connectionPage()->attachSender(m_sender.get());
     m_raw->setSender([this](const QString& line) { m_connection->sendLine(line); });
     m_window->attachRawData(m_raw.get());
-    startScripts();
     m_window->setCloseHandler([this] { shutdown(); });
 
     m_window->setStatus(QStringLiteral("Welcome to ZephlinIRC!"));
@@ -131,12 +129,33 @@ void Application::startDcc() {
     files->fileServerPage()->refresh();
 }
 
-// The engine runs the library's object list, which the Scripting page edits.
 void Application::startScripts() {
     m_scriptLibrary = std::make_unique<ScriptLibrary>(m_folder);
     m_scripts.setObjects(&m_scriptLibrary->objects());
-    m_scriptLibrary->loadAtStart(m_lastScript);
+    m_scripts.setActions(this);
+    m_scriptLibrary->loadAtStart(m_settings.scriptslast);
     m_window->connectionPage()->attachScripts(*m_scriptLibrary, m_window.get());
+}
+
+// Script objects speak on their own, so their lines wait behind the user's.
+void Application::sendLine(const QString& line) {
+    m_connection->sendAutomatic(line);
+}
+
+void Application::writeChatLine(Tpickeritem& chat, const QString& text, int style) {
+    m_chatActions->writeChatLine(&chat, text, style);
+}
+
+QString Application::ownNick() const {
+    return m_connection->defaultNick();
+}
+
+void Application::startKickbanWhois(const QString& nick, Tpickeritem& chat) {
+    m_connection->inquiries().whois(nick, QStringLiteral("kickban"), &chat, SendLane::Automatic);
+}
+
+void Application::offerFile(const QString& nick, const QString& fileName, const QString& folder) {
+    m_dcc->offerFile(nick, fileName, folder);
 }
 
 void Application::switchFileServerOff() {
@@ -150,7 +169,6 @@ void Application::loadSettings() {
     IniFile ini;
     ini.load(m_folder + IniName);
     zephlin::loadSettings(ini, m_settings);
-    m_lastScript = ini.value(ScriptsSection, LastScriptKey, QStringLiteral("0dsae"));
 }
 
 void Application::restoreWindow() {
@@ -182,6 +200,7 @@ void Application::shutdown() {
     m_settings.user.lastnick = m_connection->defaultNick();
     m_settings.notify.notifies = m_connection->notifyList().captions();
     m_settings.serverlistbookmark = m_servers.bookmark();
+    m_settings.scriptslast = m_scriptLibrary->lastSetting();
     WindowSettings& window = m_settings.window;
     window.maximized = m_window->isMaximized();
     if (!window.maximized) {
@@ -194,8 +213,6 @@ void Application::shutdown() {
     IniFile ini;
     ini.load(m_folder + IniName);
     zephlin::saveSettings(ini, m_settings);
-    if (m_scriptLibrary)
-        ini.setValue(ScriptsSection, LastScriptKey, m_scriptLibrary->lastSetting());
     if (!ini.save(m_folder + IniName))
         qWarning("Can't write %s", qPrintable(m_folder + IniName));
 }

@@ -27,7 +27,10 @@ class MainWindow;
 class ServerConnection;
 
 // Wires the subsystems together at start-up and saves everything at exit.
-class Application : public QObject, private ConnectionTeardown, private DccOffers {
+class Application : public QObject,
+                    private ConnectionTeardown,
+                    private DccOffers,
+                    private ScriptActions {
     Q_OBJECT
 public:
     explicit Application(const CommandLine& commandLine);
@@ -69,9 +72,16 @@ private:
         m_dcc->fileServerTrigger(nick, text);
     }
 
+    // What the script objects do.
+    void sendLine(const QString& line) override;
+    void writeChatLine(Tpickeritem& chat, const QString& text, int style) override;
+    QString ownNick() const override;
+    void startKickbanWhois(const QString& nick, Tpickeritem& chat) override;
+    void offerFile(const QString& nick, const QString& fileName, const QString& folder) override;
+
     void startDcc();
-    void loadSettings();
     void startScripts();
+    void loadSettings();
     void restoreWindow();
     void shutdown();
     void connectFromCommandLine();
@@ -82,7 +92,6 @@ private:
     ServerList m_servers;
     ScriptEngine m_scripts;
     std::unique_ptr<ScriptLibrary> m_scriptLibrary;
-    QString m_lastScript; // SCRIPTS "last"
     std::unique_ptr<RawDataFacility> m_raw;
     std::unique_ptr<ChatRegistry> m_chats;
     std::unique_ptr<ChatActions> m_chatActions;

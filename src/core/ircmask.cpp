@@ -4,15 +4,19 @@ namespace zephlin {
 
 QChar ircToLower(QChar c) {
     switch (c.unicode()) {
-    case '[': return QLatin1Char('{');
-    case ']': return QLatin1Char('}');
-    case '\\': return QLatin1Char('|');
-    case '~': return QLatin1Char('^');
-    default: break;
+    case '[':
+        return QLatin1Char('{');
+    case ']':
+        return QLatin1Char('}');
+    case '\\':
+        return QLatin1Char('|');
+    case '~':
+        return QLatin1Char('^');
+    default:
+        break;
     }
     // Only ASCII letters fold: the mapping knows no other case.
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-        return QChar(c.unicode() + ('a' - 'A'));
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) return QChar(c.unicode() + ('a' - 'A'));
     return c;
 }
 
@@ -24,11 +28,9 @@ QString ircToLower(const QString& text) {
 }
 
 bool ircEquals(const QString& a, const QString& b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (ircToLower(a[i]) != ircToLower(b[i]))
-            return false;
+        if (ircToLower(a[i]) != ircToLower(b[i])) return false;
     return true;
 }
 

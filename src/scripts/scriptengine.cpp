@@ -73,8 +73,7 @@ private:
     QString placeholders(const QString& text, const QString& nick, const QString& channel,
                          const QString& word) const;
     void write(const QString& text, int style) {
-        if (m_event.chat)
-            m_do.writeChatLine(*m_event.chat, text, style);
+        if (m_event.chat) m_do.writeChatLine(*m_event.chat, text, style);
     }
 
     ScriptActions& m_do;
@@ -102,8 +101,7 @@ QString ScriptRun::placeholders(const QString& text, const QString& nick, const 
                 break;
             }
         }
-        if (!filled)
-            out += converted[i++];
+        if (!filled) out += converted[i++];
     }
     return out;
 }
@@ -131,11 +129,9 @@ bool ScriptRun::sendAs(const QString& code, const QString& text, bool onText) {
         {"4", "PRIVMSG " + channel + " :" + action, "* " + own + " " + text, true, StyleOwn},
     };
     for (const Row& row : rows) {
-        if (code != QLatin1String(row.code))
-            continue;
+        if (code != QLatin1String(row.code)) continue;
         m_do.sendLine(row.line);
-        if (row.echoAlways || onText)
-            write(row.echo, row.style);
+        if (row.echoAlways || onText) write(row.echo, row.style);
         return true;
     }
     if (onText && code == QLatin1String("5")) {
@@ -147,13 +143,10 @@ bool ScriptRun::sendAs(const QString& code, const QString& text, bool onText) {
 }
 
 template <typename Greeting> void ScriptRun::greet(const QString& on, const Greeting& o) {
-    if (m_event.name != on || !channelMatches(o.channel, m_event.a2))
-        return;
+    if (m_event.name != on || !channelMatches(o.channel, m_event.a2)) return;
     const bool toAll = o.sendto == QLatin1String("0");
-    const bool toListed =
-        o.sendto == QLatin1String("1") && onList(o.sendnicklist, m_event.a1);
-    if (!toAll && !toListed)
-        return;
+    const bool toListed = o.sendto == QLatin1String("1") && onList(o.sendnicklist, m_event.a1);
+    if (!toAll && !toListed) return;
     sendAs(o.sendas, placeholders(o.message, m_event.a1, m_event.a2, NoWord), false);
 }
 
@@ -205,8 +198,7 @@ void ScriptRun::protectResponse(const tscriptautoprotectobject& o, const QString
               StyleEvent);
     } else if (o.response == QLatin1String("2")) {
         kick();
-        if (m_event.chat)
-            m_do.startKickbanWhois(offender, *m_event.chat);
+        if (m_event.chat) m_do.startKickbanWhois(offender, *m_event.chat);
         write(QStringLiteral("PROTECTION - KickBanning ") + offender + QStringLiteral("..."),
               StyleEvent);
     }
@@ -218,29 +210,23 @@ void ScriptRun::operator()(const tscriptautosendobject& o) {
         !channelMatches(o.channel, m_event.a2) ||
         m_event.a3.compare(o.keyword, Qt::CaseInsensitive) != 0)
         return;
-    if (o.useroption == QLatin1String("1") && !onList(o.nicklist, m_event.a1))
-        return;
+    if (o.useroption == QLatin1String("1") && !onList(o.nicklist, m_event.a1)) return;
     const QFileInfo file(o.file);
     m_do.offerFile(m_event.a1, file.fileName(), file.absolutePath());
 }
 
 void ScriptRun::operator()(const tscriptautoontext& o) {
-    if (m_event.name != MessageEvent || !channelMatches(o.channel, m_event.a2))
-        return;
+    if (m_event.name != MessageEvent || !channelMatches(o.channel, m_event.a2)) return;
     for (const QString& word : o.words) {
-        if (word.isEmpty() || !m_event.a3.contains(word, Qt::CaseSensitive))
-            continue;
+        if (word.isEmpty() || !m_event.a3.contains(word, Qt::CaseSensitive)) continue;
         sendAs(o.messageoption, placeholders(o.message, m_event.a1, m_event.a2, word), true);
         return;
     }
 }
 
-void ScriptEngine::fireChatEvent(Tpickeritem* chat, const QString& event,
-                                 const QStringList& args) {
-    if (m_sounds)
-        m_sounds->playEventSound(event, chat);
-    if (!m_actions || !m_objects)
-        return;
+void ScriptEngine::fireChatEvent(Tpickeritem* chat, const QString& event, const QStringList& args) {
+    if (m_sounds) m_sounds->playEventSound(event, chat);
+    if (!m_actions || !m_objects) return;
     const Event current{chat, event, args.value(0), args.value(1), args.value(2)};
     // The run sends and writes only: the list can't change under it.
     ScriptRun run(*m_actions, current);

@@ -21,8 +21,7 @@ public:
     virtual QString ownNick() const = 0;
     // A whois for nick whose reply bans the address (reply mode "kickban").
     virtual void startKickbanWhois(const QString& nick, Tpickeritem& chat) = 0;
-    virtual void offerFile(const QString& nick, const QString& fileName,
-                           const QString& folder) = 0;
+    virtual void offerFile(const QString& nick, const QString& fileName, const QString& folder) = 0;
 };
 
 // Event sounds react before the objects; they arrive with their own part.

@@ -2,8 +2,8 @@
 
 #include "settings/inifile.h"
 
-#include <QFileInfo>
 #include <algorithm>
+#include <QFileInfo>
 
 namespace zephlin {
 
@@ -24,7 +24,10 @@ const std::vector<TypeRow>& typeTable() {
         "about our channel, just ask <yournick>.");
     static const std::vector<TypeRow> table = {
         {&GreetType,
-         {{"channel", ""}, {"message", greeting}, {"sendto", "0"}, {"sendnicklist", ""},
+         {{"channel", ""},
+          {"message", greeting},
+          {"sendto", "0"},
+          {"sendnicklist", ""},
           {"sendas", "0"}}},
         {&FarewellType,
          {{"channel", ""},
@@ -38,16 +41,14 @@ const std::vector<TypeRow>& typeTable() {
          {{"channel", ""}, {"nicklist", "0"}, {"response", "0"}, {"kickmsg", "0"}}},
         {&AutoSendType,
          {{"channel", ""}, {"file", ""}, {"nicklist", ""}, {"keyword", ""}, {"useroption", "0"}}},
-        {&OnTextType,
-         {{"channel", ""}, {"message", ""}, {"wordlist", ""}, {"messageoption", "0"}}},
+        {&OnTextType, {{"channel", ""}, {"message", ""}, {"wordlist", ""}, {"messageoption", "0"}}},
     };
     return table;
 }
 
 const TypeRow* findType(const QString& type) {
     for (const TypeRow& row : typeTable())
-        if (*row.type == type)
-            return &row;
+        if (*row.type == type) return &row;
     return nullptr;
 }
 
@@ -55,8 +56,12 @@ const TypeRow* findType(const QString& type) {
 using ObjectBuilder = ScriptObject (*)(const ScriptObjectKeys&);
 
 template <typename Greeting> ScriptObject buildGreeting(const ScriptObjectKeys& k) {
-    return Greeting{k.type, k.value("channel"), k.value("message"), k.value("sendto"),
-                    k.value("sendnicklist"), k.value("sendas")};
+    return Greeting{k.type,
+                    k.value("channel"),
+                    k.value("message"),
+                    k.value("sendto"),
+                    k.value("sendnicklist"),
+                    k.value("sendas")};
 }
 template <typename Status> ScriptObject buildStatus(const ScriptObjectKeys& k) {
     return Status{k.type, k.value("channel"), k.value("addresslist")};
@@ -66,7 +71,7 @@ ScriptObject buildProtect(const ScriptObjectKeys& k) {
                                     k.value("kickmsg"), k.value("response")};
 }
 ScriptObject buildSend(const ScriptObjectKeys& k) {
-    return tscriptautosendobject{k.type, k.value("channel"), k.value("nicklist"),
+    return tscriptautosendobject{k.type,          k.value("channel"), k.value("nicklist"),
                                  k.value("file"), k.value("keyword"), k.value("useroption")};
 }
 ScriptObject buildOnText(const ScriptObjectKeys& k) {
@@ -85,8 +90,7 @@ ObjectBuilder builderFor(const QString& type) {
         {&OnTextType, buildOnText},
     };
     for (const auto& [name, builder] : builders)
-        if (*name == type)
-            return builder;
+        if (*name == type) return builder;
     return nullptr;
 }
 
@@ -94,15 +98,13 @@ ObjectBuilder builderFor(const QString& type) {
 
 QString ScriptObjectKeys::value(const QString& key) const {
     for (const auto& [name, text] : values)
-        if (name == key)
-            return text;
+        if (name == key) return text;
     return Missing;
 }
 
 void ScriptObjectKeys::setValue(const QString& key, const QString& text) {
     for (auto& [name, stored] : values)
-        if (name == key)
-            stored = text;
+        if (name == key) stored = text;
 }
 
 bool isScriptObjectType(const QString& type) {
@@ -120,14 +122,12 @@ QStringList scriptObjectKeyNames(const QString& type) {
 ScriptObjectKeys scriptObjectCreationValues(const QString& type) {
     ScriptObjectKeys keys;
     keys.type = type;
-    if (const TypeRow* row = findType(type))
-        keys.values = row->keys;
+    if (const TypeRow* row = findType(type)) keys.values = row->keys;
     return keys;
 }
 
 bool isPlainObjectName(const QString& name) {
-    if (name.isEmpty() || name.size() > 100)
-        return false;
+    if (name.isEmpty() || name.size() > 100) return false;
     return std::all_of(name.begin(), name.end(), [](QChar c) {
         return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
                c == u'_' || c == u'-';
@@ -156,14 +156,11 @@ QStringList commaListEntries(const QString& list) {
 }
 
 bool readObjectKeys(const QString& path, ScriptObjectKeys& keys) {
-    if (!QFileInfo(path).isFile())
-        return false;
+    if (!QFileInfo(path).isFile()) return false;
     IniFile ini;
-    if (!ini.load(path))
-        return false;
+    if (!ini.load(path)) return false;
     const TypeRow* row = findType(ini.value(Data, QStringLiteral("type"), Missing));
-    if (!row)
-        return false;
+    if (!row) return false;
     keys.type = *row->type;
     keys.values.clear();
     for (const auto& key : row->keys)
@@ -182,8 +179,7 @@ bool writeObjectKeys(const QString& path, const ScriptObjectKeys& keys) {
 
 bool loadScriptObject(const QString& path, ScriptObjectItem& item) {
     ScriptObjectKeys keys;
-    if (!readObjectKeys(path, keys))
-        return false;
+    if (!readObjectKeys(path, keys)) return false;
     item.typeName = keys.type;
     item.object = builderFor(keys.type)(keys);
     return true;
@@ -192,9 +188,9 @@ bool loadScriptObject(const QString& path, ScriptObjectItem& item) {
 std::vector<ScriptEntry> readScriptFile(const QString& path) {
     std::vector<ScriptEntry> entries;
     IniFile ini;
-    if (!QFileInfo(path).isFile() || !ini.load(path))
-        return entries;
-    const int top = std::min(ini.intValue(Data, QStringLiteral("maxobject"), 0), IniFile::MaxListTop);
+    if (!QFileInfo(path).isFile() || !ini.load(path)) return entries;
+    const int top =
+        std::min(ini.intValue(Data, QStringLiteral("maxobject"), 0), IniFile::MaxListTop);
     for (int i = 0; i <= top; ++i) {
         const QString entry = ini.value(Data, QString::number(i), Missing);
         entries.push_back({entry.mid(2), !entry.startsWith(u'0')});

@@ -42,10 +42,9 @@ struct tscriptautoontext {
     QString message, messageoption;
 };
 
-using ScriptObject =
-    std::variant<tscriptgreetobject, tscriptfarewellobject, tscriptautoopobject,
-                 tscriptautovoiceobject, tscriptautoprotectobject, tscriptautosendobject,
-                 tscriptautoontext>;
+using ScriptObject = std::variant<tscriptgreetobject, tscriptfarewellobject, tscriptautoopobject,
+                                  tscriptautovoiceobject, tscriptautoprotectobject,
+                                  tscriptautosendobject, tscriptautoontext>;
 
 // One enabled object of the current script, in script order.
 struct ScriptObjectItem {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace zephlin {
 
@@ -24,7 +25,8 @@ QString upToFirstDot(const QString& name) {
 
 const QString ScriptLibrary::NameTakenText =
     QStringLiteral("That Script Object Name is already exists.  Select another Name.");
-const QString ScriptLibrary::InvalidNameText = QStringLiteral("Invalid Name.  Select another Name.");
+const QString ScriptLibrary::InvalidNameText =
+    QStringLiteral("Invalid Name.  Select another Name.");
 
 ScriptLibrary::ScriptLibrary(const QString& programFolder) : m_folder(programFolder) {}
 
@@ -76,8 +78,7 @@ void ScriptLibrary::rebuildObjectList() {
         if (entry.enabled && loadScriptObject(objectPath(entry.name), item))
             m_objects.push_back(std::move(item));
     }
-    if (m_rebuilt)
-        m_rebuilt();
+    if (m_rebuilt) m_rebuilt();
 }
 
 void ScriptLibrary::createNewScript() {
@@ -88,10 +89,8 @@ void ScriptLibrary::createNewScript() {
 
 bool ScriptLibrary::saveScript(const QString& fileName) {
     QString name = bareFileName(fileName);
-    if (name.isEmpty())
-        return false;
-    if (!name.contains(u'.'))
-        name += ScriptExtension;
+    if (name.isEmpty()) return false;
+    if (!name.contains(u'.')) name += ScriptExtension;
     m_current = name;
     m_shown = name;
     QDir().mkpath(scriptsFolder());
@@ -100,36 +99,35 @@ bool ScriptLibrary::saveScript(const QString& fileName) {
 
 QStringList ScriptLibrary::objectFileNames() const {
     QStringList names;
-    const QStringList files = QDir(objectsFolder())
-                                  .entryList({QStringLiteral("*.obj")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(objectsFolder()).entryList({QStringLiteral("*.obj")}, QDir::Files, QDir::Name);
     for (const QString& file : files)
-        if (isPlainObjectName(upToFirstDot(file)))
-            names << upToFirstDot(file);
+        if (isPlainObjectName(upToFirstDot(file))) names << upToFirstDot(file);
     names.removeDuplicates();
     return names;
 }
 
 int ScriptLibrary::addObject(const QString& pickedFileName) {
     const QString base = upToFirstDot(bareFileName(pickedFileName));
-    if (!isPlainObjectName(base) || !QFileInfo(objectPath(base)).isFile())
-        return -1;
+    if (!isPlainObjectName(base) || !QFileInfo(objectPath(base)).isFile()) return -1;
     QString name = base;
     if (listed(base)) {
         name.clear();
+        QSet<QString> taken;
+        for (const ScriptEntry& entry : m_entries)
+            taken.insert(entry.name);
         // A copy never takes the name of an object file that exists: that
         // file may be another script's object.
         for (int n = 1; n <= MaxCopies && name.isEmpty(); ++n) {
             const QString candidate = base + QString::number(n);
-            if (!listed(candidate) && !QFileInfo::exists(objectPath(candidate)))
+            if (!taken.contains(candidate) && !QFileInfo::exists(objectPath(candidate)))
                 name = candidate;
         }
-        if (name.isEmpty())
-            return -1;
+        if (name.isEmpty()) return -1;
         IniFile picked;
         picked.load(objectPath(base));
         const QString type = picked.value(QStringLiteral("DATA"), QStringLiteral("type"));
-        if (!writeObjectKeys(objectPath(name), scriptObjectCreationValues(type)))
-            return -1;
+        if (!writeObjectKeys(objectPath(name), scriptObjectCreationValues(type))) return -1;
     }
     m_entries.push_back({name, false});
     rebuildObjectList();
@@ -137,12 +135,12 @@ int ScriptLibrary::addObject(const QString& pickedFileName) {
 }
 
 bool ScriptLibrary::objectKeys(int index, ScriptObjectKeys& keys) const {
-    return validIndex(index) && readObjectKeys(objectPath(m_entries[std::size_t(index)].name), keys);
+    return validIndex(index) &&
+           readObjectKeys(objectPath(m_entries[std::size_t(index)].name), keys);
 }
 
 bool ScriptLibrary::setObjectKeys(int index, const ScriptObjectKeys& keys) {
-    if (!validIndex(index) || !isScriptObjectType(keys.type))
-        return false;
+    if (!validIndex(index) || !isScriptObjectType(keys.type)) return false;
     const bool written = writeObjectKeys(objectPath(m_entries[std::size_t(index)].name), keys);
     rebuildObjectList();
     return written;
@@ -150,15 +148,11 @@ bool ScriptLibrary::setObjectKeys(int index, const ScriptObjectKeys& keys) {
 
 QString ScriptLibrary::renameObject(int index, const QString& newName) {
     const QString name = newName.trimmed();
-    if (!validIndex(index) || name.isEmpty())
-        return {};
-    if (!isPlainObjectName(name))
-        return InvalidNameText;
-    if (QFileInfo::exists(objectPath(name)))
-        return NameTakenText;
+    if (!validIndex(index) || name.isEmpty()) return {};
+    if (!isPlainObjectName(name)) return InvalidNameText;
+    if (QFileInfo::exists(objectPath(name))) return NameTakenText;
     ScriptEntry& entry = m_entries[std::size_t(index)];
-    if (!QFile::rename(objectPath(entry.name), objectPath(name)))
-        return InvalidNameText;
+    if (!QFile::rename(objectPath(entry.name), objectPath(name))) return InvalidNameText;
     const QString oldName = entry.name;
     entry.name = name;
     rewriteScriptsForRename(oldName, name);
@@ -185,31 +179,27 @@ void ScriptLibrary::rewriteScriptsForRename(const QString& oldName, const QStrin
 }
 
 void ScriptLibrary::deleteObject(int index) {
-    if (!validIndex(index))
-        return;
+    if (!validIndex(index)) return;
     m_entries.erase(m_entries.begin() + index);
     rebuildObjectList();
 }
 
 bool ScriptLibrary::moveUp(int index) {
-    if (!validIndex(index) || index == 0)
-        return false;
+    if (!validIndex(index) || index == 0) return false;
     std::swap(m_entries[std::size_t(index)], m_entries[std::size_t(index) - 1]);
     rebuildObjectList();
     return true;
 }
 
 bool ScriptLibrary::moveDown(int index) {
-    if (!validIndex(index + 1) || index < 0)
-        return false;
+    if (!validIndex(index + 1) || index < 0) return false;
     std::swap(m_entries[std::size_t(index)], m_entries[std::size_t(index) + 1]);
     rebuildObjectList();
     return true;
 }
 
 void ScriptLibrary::setTicked(int index, bool ticked) {
-    if (!validIndex(index))
-        return;
+    if (!validIndex(index)) return;
     m_entries[std::size_t(index)].enabled = ticked;
     rebuildObjectList();
 }
@@ -220,8 +210,7 @@ bool ScriptLibrary::validIndex(int index) const {
 
 bool ScriptLibrary::listed(const QString& name) const {
     for (const ScriptEntry& entry : m_entries)
-        if (entry.name == name)
-            return true;
+        if (entry.name == name) return true;
     return false;
 }
 

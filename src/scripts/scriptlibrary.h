@@ -2,8 +2,8 @@
 
 #include "scripts/scriptfiles.h"
 
-#include <QString>
 #include <functional>
+#include <QString>
 #include <vector>
 
 namespace zephlin {

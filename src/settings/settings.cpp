@@ -19,6 +19,7 @@ const QString Aliases = QStringLiteral("ALIASES");
 const QString Channels = QStringLiteral("CHANNELS");
 const QString Dcc = QStringLiteral("DCC");
 const QString Filters = QStringLiteral("FILTERS");
+const QString Scripts = QStringLiteral("SCRIPTS");
 
 bool anythingButZero(const IniFile& ini, const QString& section, const QString& key) {
     return ini.value(section, key, QStringLiteral("0")) != QLatin1String("0");
@@ -201,6 +202,7 @@ void loadSettings(const IniFile& ini, Settings& settings) {
     loadDisplay(ini, settings.display);
     loadMessages(ini, settings.messages);
     settings.ignoreAllPrivateChats = onlyOneIsOn(ini, PrivateChat, QStringLiteral("ignoreall"));
+    settings.scriptslast = ini.value(Scripts, QStringLiteral("last"), QStringLiteral("0dsae"));
     loadLists(ini, settings);
     loadWindow(ini, settings.window);
     loadDcc(ini, settings.dcc);
@@ -258,6 +260,7 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     ini.setValue(Notify, QStringLiteral("notifylimit"), settings.notify.notifylimit);
     ini.setValue(Notify, QStringLiteral("notifies"), settings.notify.notifies.join(u','));
     ini.setNumberedList(Channels, settings.favchannels, QStringLiteral("topfav"), QStringLiteral("fav"));
+    ini.setValue(Scripts, QStringLiteral("last"), settings.scriptslast);
 }
 
 } // namespace zephlin

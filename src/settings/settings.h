@@ -131,6 +131,7 @@ struct Settings {
     RecentServers recent;
     DccSettings dcc;
     FileServerSettings fileServer;
+    QString scriptslast = QStringLiteral("0dsae"); // SCRIPTS last: the script file up to its "."
 };
 
 // Sorted as the nickname list box sorts: case-insensitively, then exactly.

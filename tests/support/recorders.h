@@ -121,7 +121,11 @@ public:
     void fireChatEvent(zephlin::Tpickeritem* chat, const QString& event,
                        const QStringList& args = {}) override {
         events.append({chat, event, args});
+        if (forward)
+            forward->fireChatEvent(chat, event, args);
     }
+    // Passes each event on after recording it, e.g. to the script engine.
+    zephlin::ChatEventSink* forward = nullptr;
 
     QStringList names() const;
     int count(const QString& event) const;

@@ -13,12 +13,10 @@ namespace {
 // a plain one.
 QString yamlString(QStringView text) {
     text = text.trimmed();
-    if (!text.startsWith(u'"'))
-        return text.toString();
+    if (!text.startsWith(u'"')) return text.toString();
     QString out;
     for (qsizetype i = 1; i < text.size() && text[i] != u'"'; ++i) {
-        if (text[i] == u'\\' && i + 1 < text.size())
-            ++i;
+        if (text[i] == u'\\' && i + 1 < text.size()) ++i;
         out += text[i];
     }
     return out;
@@ -34,8 +32,7 @@ struct MaskVector {
 QList<MaskVector> readMaskVectors(const QString& path) {
     QFile file(path);
     QList<MaskVector> vectors;
-    if (!file.open(QIODevice::ReadOnly))
-        return vectors;
+    if (!file.open(QIODevice::ReadOnly)) return vectors;
     QStringList* list = nullptr;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     for (const QString& raw : lines) {
@@ -75,13 +72,13 @@ void TestIrcMask::matches_data() {
     const QString joiner = QStringLiteral("Joiner!joe@host.isp.example");
     QTest::newRow("everyone") << "*!*@*" << joiner << true;
     QTest::newRow("host suffix") << "*!*@*.isp.example" << joiner << true;
-    QTest::newRow("host suffix, other isp")
-        << "*!*@*.isp.example" << "Joiner!joe@host.evil.example" << false;
+    QTest::newRow("host suffix, other isp") << "*!*@*.isp.example"
+                                            << "Joiner!joe@host.evil.example" << false;
     // The first label alone must not decide: that gave ops to strangers.
-    QTest::newRow("same first label, other host")
-        << "*!*@host.isp.example" << "Joiner!joe@host.evil.example" << false;
-    QTest::newRow("suffix is not a substring")
-        << "*!*@*.isp.example" << "Joiner!joe@host.isp.example.evil" << false;
+    QTest::newRow("same first label, other host") << "*!*@host.isp.example"
+                                                  << "Joiner!joe@host.evil.example" << false;
+    QTest::newRow("suffix is not a substring") << "*!*@*.isp.example"
+                                               << "Joiner!joe@host.isp.example.evil" << false;
     QTest::newRow("whole mask, other case") << "joiner!JOE@HOST.ISP.EXAMPLE" << joiner << true;
     QTest::newRow("nick differs") << "other!joe@host.isp.example" << joiner << false;
     QTest::newRow("user differs") << "Joiner!jo@host.isp.example" << joiner << false;
@@ -89,10 +86,13 @@ void TestIrcMask::matches_data() {
     QTest::newRow("question mark is not none") << "Joiner!joe?@*" << joiner << false;
     QTest::newRow("star is also none") << "Joiner*!joe@*" << joiner << true;
     QTest::newRow("empty mask") << "" << joiner << false;
-    QTest::newRow("empty mask, empty text") << "" << "" << true;
+    QTest::newRow("empty mask, empty text") << ""
+                                            << "" << true;
     QTest::newRow("star alone") << "*" << joiner << true;
-    QTest::newRow("backtracking") << "*a*b" << "xaxxaxb" << true;
-    QTest::newRow("backtracking fails") << "*a*b" << "xaxxaxbc" << false;
+    QTest::newRow("backtracking") << "*a*b"
+                                  << "xaxxaxb" << true;
+    QTest::newRow("backtracking fails") << "*a*b"
+                                        << "xaxxaxbc" << false;
 }
 
 void TestIrcMask::matches() {
@@ -131,12 +131,16 @@ void TestIrcMask::caseMapping_data() {
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("braces are brackets") << "nick{a}!*@*" << "NICK[A]!u@h" << true;
-    QTest::newRow("bar is backslash") << "a|b!*@*" << "A\\B!u@h" << true;
-    QTest::newRow("caret is tilde") << "*!^u@*" << "n!~u@h" << true;
-    QTest::newRow("tilde is not a letter") << "*!~u@*" << "n!-u@h" << false;
-    QTest::newRow("non-ASCII letters stay apart") << QString::fromUtf8("\xc3\xa9!*@*")
-                                                  << QString::fromUtf8("\xc3\x89!u@h") << false;
+    QTest::newRow("braces are brackets") << "nick{a}!*@*"
+                                         << "NICK[A]!u@h" << true;
+    QTest::newRow("bar is backslash") << "a|b!*@*"
+                                      << "A\\B!u@h" << true;
+    QTest::newRow("caret is tilde") << "*!^u@*"
+                                    << "n!~u@h" << true;
+    QTest::newRow("tilde is not a letter") << "*!~u@*"
+                                           << "n!-u@h" << false;
+    QTest::newRow("non-ASCII letters stay apart")
+        << QString::fromUtf8("\xc3\xa9!*@*") << QString::fromUtf8("\xc3\x89!u@h") << false;
 }
 
 void TestIrcMask::caseMapping() {

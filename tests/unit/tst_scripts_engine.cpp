@@ -42,8 +42,7 @@ ScriptObjectItem greet(const QString& channel, const QString& message, const QSt
     return {GreetType, tscriptgreetobject{GreetType, channel, message, sendto, list, sendas}};
 }
 ScriptObjectItem farewell(const QString& channel, const QString& message) {
-    return {FarewellType,
-            tscriptfarewellobject{FarewellType, channel, message, "0", "", "0"}};
+    return {FarewellType, tscriptfarewellobject{FarewellType, channel, message, "0", "", "0"}};
 }
 ScriptObjectItem autoOp(const QString& channel, const QString& addresses) {
     return {AutoOpType, tscriptautoopobject{AutoOpType, channel, addresses}};
@@ -58,13 +57,13 @@ ScriptObjectItem protect(const QString& channel, const QString& nicks, const QSt
 }
 ScriptObjectItem autoSend(const QString& channel, const QString& nicks, const QString& keyword,
                           const QString& useroption) {
-    return {AutoSendType, tscriptautosendobject{AutoSendType, channel, nicks,
-                                                "/srv/files/list.txt", keyword, useroption}};
+    return {AutoSendType, tscriptautosendobject{AutoSendType, channel, nicks, "/srv/files/list.txt",
+                                                keyword, useroption}};
 }
 ScriptObjectItem onText(const QString& channel, const QString& wordlist, const QString& message,
                         const QString& option) {
-    return {OnTextType, tscriptautoontext{OnTextType, channel, splitOnTextWords(wordlist),
-                                          message, option}};
+    return {OnTextType,
+            tscriptautoontext{OnTextType, channel, splitOnTextWords(wordlist), message, option}};
 }
 
 } // namespace
@@ -94,9 +93,8 @@ void TestScriptEngine::events_data() {
     QTest::newRow("greet, channel in other case")
         << ScriptObjectList{greet("#CHAN", "hi", "0", "", "0")} << "slime" << Join << joe
         << QStringList{"send PRIVMSG Joe :hi"};
-    QTest::newRow("greet, other channel")
-        << ScriptObjectList{greet("#other", "hi", "0", "", "0")} << "slime" << Join << joe
-        << QStringList{};
+    QTest::newRow("greet, other channel") << ScriptObjectList{greet("#other", "hi", "0", "", "0")}
+                                          << "slime" << Join << joe << QStringList{};
     QTest::newRow("greet, on leave does nothing")
         << ScriptObjectList{greet("all", "hi", "0", "", "0")} << "slime" << Leave << joe
         << QStringList{};
@@ -105,7 +103,8 @@ void TestScriptEngine::events_data() {
         << QStringList{"send PRIVMSG Joe :zemptyslotx!"};
     QTest::newRow("greet, escape codes")
         << ScriptObjectList{greet("all", "\\\\bbold", "0", "", "0")} << "slime" << Join << joe
-        << QStringList{"send PRIVMSG Joe :\x02" "bold"};
+        << QStringList{"send PRIVMSG Joe :\x02"
+                       "bold"};
     QTest::newRow("greet, sendto 1 with an empty list greets nobody")
         << ScriptObjectList{greet("all", "hi", "1", "", "0")} << "slime" << Join << joe
         << QStringList{};
@@ -118,9 +117,9 @@ void TestScriptEngine::events_data() {
     QTest::newRow("greet, sendto of no meaning")
         << ScriptObjectList{greet("all", "hi", "x", "Joe,", "0")} << "slime" << Join << joe
         << QStringList{};
-    QTest::newRow("greet as notice") << ScriptObjectList{greet("all", "hi", "0", "", "1")}
-                                     << "slime" << Join << joe
-                                     << QStringList{"send NOTICE Joe :hi"};
+    QTest::newRow("greet as notice")
+        << ScriptObjectList{greet("all", "hi", "0", "", "1")} << "slime" << Join << joe
+        << QStringList{"send NOTICE Joe :hi"};
     QTest::newRow("greet as action")
         << ScriptObjectList{greet("all", "waves", "0", "", "2")} << "slime" << Join << joe
         << QStringList{"send PRIVMSG Joe :" + Ctcp + "ACTION waves" + Ctcp};
@@ -147,11 +146,10 @@ void TestScriptEngine::events_data() {
         << ScriptObjectList{farewell("all", "bye")} << "slime" << Join << joe << QStringList{};
 
     // Auto-op and auto-voice.
-    QTest::newRow("auto-op, everyone") << ScriptObjectList{autoOp("#chan", "*!*@*,")} << op
-                                       << Join << joe << QStringList{"send MODE #chan +o Joe"};
+    QTest::newRow("auto-op, everyone") << ScriptObjectList{autoOp("#chan", "*!*@*,")} << op << Join
+                                       << joe << QStringList{"send MODE #chan +o Joe"};
     QTest::newRow("auto-op, not op ourselves")
-        << ScriptObjectList{autoOp("#chan", "*!*@*,")} << "voice" << Join << joe
-        << QStringList{};
+        << ScriptObjectList{autoOp("#chan", "*!*@*,")} << "voice" << Join << joe << QStringList{};
     QTest::newRow("auto-op, host suffix")
         << ScriptObjectList{autoOp("all", "*!*@*.isp.example,")} << op << Join << joe
         << QStringList{"send MODE #chan +o Joe"};
@@ -162,36 +160,38 @@ void TestScriptEngine::events_data() {
         << ScriptObjectList{autoOp("all", "joe!joe@host.isp.example,")} << op << Join
         << QStringList{"Joe", "#chan", "joe@host.evil.example"} << QStringList{};
     QTest::newRow("auto-op, whole address in other case, second entry")
-        << ScriptObjectList{autoOp("all", "bob!*@*,JOE!Joe@Host.ISP.example,")} << op << Join
-        << joe << QStringList{"send MODE #chan +o Joe"};
+        << ScriptObjectList{autoOp("all", "bob!*@*,JOE!Joe@Host.ISP.example,")} << op << Join << joe
+        << QStringList{"send MODE #chan +o Joe"};
     QTest::newRow("auto-op, user part differs")
         << ScriptObjectList{autoOp("all", "*!ann@*,")} << op << Join << joe << QStringList{};
     QTest::newRow("auto-op, entry without its comma")
         << ScriptObjectList{autoOp("all", "*!*@*")} << op << Join << joe << QStringList{};
-    QTest::newRow("auto-op, creation value") << ScriptObjectList{autoOp("all", "0")} << op
-                                             << Join << joe << QStringList{};
+    QTest::newRow("auto-op, creation value")
+        << ScriptObjectList{autoOp("all", "0")} << op << Join << joe << QStringList{};
     QTest::newRow("auto-voice") << ScriptObjectList{autoVoice("#chan", "J?e!*@*,")} << op << Join
                                 << joe << QStringList{"send MODE #chan +v Joe"};
-    QTest::newRow("auto-voice, on leave") << ScriptObjectList{autoVoice("#chan", "*!*@*,")} << op
-                                          << Leave << joe << QStringList{};
+    QTest::newRow("auto-voice, on leave")
+        << ScriptObjectList{autoVoice("#chan", "*!*@*,")} << op << Leave << joe << QStringList{};
 
     // Auto-protect.
     const QStringList kick = {"Bad", "Friend", "#chan"};
-    const QString kickAlert = "write #chan 0: PROTECTION ALERT- Bad has Kicked Friend.  Responding...";
+    const QString kickAlert =
+        "write #chan 0: PROTECTION ALERT- Bad has Kicked Friend.  Responding...";
     QTest::newRow("protect, kick answered by kick without text")
         << ScriptObjectList{protect("#chan", "friend,", "", "0")} << op << Kick << kick
-        << QStringList{kickAlert, "send Kick #chan :Bad", "write #chan 0: PROTECTION - Kicking Bad..."};
+        << QStringList{kickAlert, "send Kick #chan :Bad",
+                       "write #chan 0: PROTECTION - Kicking Bad..."};
     QTest::newRow("protect, kick text with placeholders")
-        << ScriptObjectList{protect("all", "Friend,", "Leave <nick> alone in <channel>", "0")}
-        << op << Kick << kick
+        << ScriptObjectList{protect("all", "Friend,", "Leave <nick> alone in <channel>", "0")} << op
+        << Kick << kick
         << QStringList{kickAlert, "send KICK #chan Bad :Leave Friend alone in #chan",
                        "write #chan 0: PROTECTION - Kicking Bad..."};
     QTest::newRow("protect, de-op answered by de-op")
         << ScriptObjectList{protect("#chan", "Friend,", "", "1")} << op << Deop << kick
         << QStringList{"write #chan 0: PROTECTION ALERT- Bad has De-Opped Friend.  Responding...",
                        "send MODE #chan +o Friend",
-                       "write #chan 0: PROTECTION - Re-Opping Friend...",
-                       "send MODE #chan -o Bad", "write #chan 0: PROTECTION - De-Opping Bad..."};
+                       "write #chan 0: PROTECTION - Re-Opping Friend...", "send MODE #chan -o Bad",
+                       "write #chan 0: PROTECTION - De-Opping Bad..."};
     QTest::newRow("protect, ban-kick asks whois")
         << ScriptObjectList{protect("#chan", "Friend,", "go", "2")} << op << Kick << kick
         << QStringList{kickAlert, "send KICK #chan Bad :go", "kickban whois Bad from #chan",
@@ -249,8 +249,7 @@ void TestScriptEngine::events_data() {
         << QStringList{};
     QTest::newRow("on-text, last word without comma")
         << ScriptObjectList{onText("all", "nope,hello", "<word>", "1")} << "slime" << Inbound
-        << said
-        << QStringList{"send NOTICE Joe :hello", "write #chan 0: -- Notice to Joe: hello"};
+        << said << QStringList{"send NOTICE Joe :hello", "write #chan 0: -- Notice to Joe: hello"};
     QTest::newRow("on-text as action")
         << ScriptObjectList{onText("all", "bye,", "waves", "2")} << "slime" << Inbound << said
         << QStringList{"send PRIVMSG Joe :" + Ctcp + "ACTION waves" + Ctcp,
@@ -307,7 +306,8 @@ void TestScriptEngine::soundComesFirstAndAlone() {
     Tpickeritem chat;
     engine.fireChatEvent(&chat, Join, {"Joe", "#chan"});
     engine.fireChatEvent(&chat, QStringLiteral("Connected"), {});
-    QCOMPARE(actions.log, (QStringList{"sound " + Join, "send PRIVMSG Joe :hi", "sound Connected"}));
+    QCOMPARE(actions.log,
+             (QStringList{"sound " + Join, "send PRIVMSG Joe :hi", "sound Connected"}));
 }
 
 void TestScriptEngine::noChatWritesNothing() {

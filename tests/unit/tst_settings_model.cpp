@@ -110,6 +110,8 @@ void TestSettingsModel::firstStartDefaults() {
     QCOMPARE(s.window.winheight, 100);
     QVERIFY(s.messages.quit.isEmpty() && s.messages.away.isEmpty());
     QVERIFY(!s.messages.quitEnabled && !s.messages.awayEnabled && !s.messages.invisible);
+    QCOMPARE(s.scriptslast, QStringLiteral("0dsae"));
+    QCOMPARE(loaded(QStringLiteral("[scripts]\nLAST=main\n")).scriptslast, QStringLiteral("main"));
 }
 
 void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
@@ -129,7 +131,8 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
                             "filesavefolder=\r\nfileinboundaction=0\r\nchatinboundaction=0\r\n"
                             "passive=0\r\nofferaddress=\r\nportfirst=1060\r\nportlast=65535\r\n"
                             "[ALIASES]\r\ntop=-1\r\n[NOTIFY]\r\n"
-                            "notifylimit=11111111\r\nnotifies=\r\n[CHANNELS]\r\ntopfav=-1\r\n"));
+                            "notifylimit=11111111\r\nnotifies=\r\n[CHANNELS]\r\ntopfav=-1\r\n"
+                            "[SCRIPTS]\r\nlast=0dsae\r\n"));
 }
 
 void TestSettingsModel::roundTripKeepsForeignKeys() {
