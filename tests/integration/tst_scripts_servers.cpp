@@ -5,9 +5,11 @@
 #include "support/ircclient.h"
 #include "support/liveclient.h"
 #include "support/ngircd.h"
+#include "support/paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +51,7 @@ class TestScriptsServers : public QObject {
     Q_OBJECT
 private slots:
     void objectsActOnJoiningUsers();
+    void programLoadsTheLastScriptAndKeepsIt();
 };
 
 void TestScriptsServers::objectsActOnJoiningUsers() {
@@ -111,6 +114,48 @@ void TestScriptsServers::objectsActOnJoiningUsers() {
     QVERIFY(me.shows("#scripts: <zeph> dave said hello"));
     bob.quit();
     dave.quit();
+}
+
+void TestScriptsServers::programLoadsTheLastScriptAndKeepsIt() {
+    NgircdServer server;
+    QVERIFY2(server.start(), qPrintable(server.logText()));
+    QTemporaryDir home;
+    const QString root = home.path() + u'/';
+    QVERIFY(QDir().mkpath(root + QStringLiteral("scripts/objects")));
+    QVERIFY(writeFile(root + "scripts/objects/hello.obj",
+                      "[DATA]\ntype=channelautogreet\nchannel=#lobby\nmessage=Hi <nick>\n"
+                      "sendto=0\nsendnicklist=\nsendas=1\n"));
+    QVERIFY(writeFile(root + "scripts/welcome.sct", "[DATA]\nmaxobject=0\n0=1,hello\n"));
+    QVERIFY(writeFile(root + "zephlin.ini", "[USER]\nnicks=scripter,\nlastnick=scripter\n"
+                                            "[SCRIPTS]\nlast=welcome\n"));
+
+    IrcTestClient watcher;
+    QVERIFY(watcher.connectAndRegister(server.port(), QStringLiteral("watcher")));
+    watcher.sendLine(QStringLiteral("JOIN #lobby"));
+    QVERIFY(!watcher.waitForLine(QStringLiteral(":irc.test.local 366")).isEmpty());
+    QProcess app;
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(zephlinBinary(), {QStringLiteral("--home"), home.path(),
+                                QStringLiteral("--ident-port"), QStringLiteral("0"),
+                                QStringLiteral("irc://127.0.0.1:%1/%23lobby").arg(server.port())});
+    QVERIFY2(app.waitForStarted(5000), qPrintable(zephlinBinary()));
+    const QString joined = watcher.waitForLine(QStringLiteral(":scripter!"), 15000);
+    QVERIFY2(joined.endsWith(QLatin1String("JOIN :#lobby")), qPrintable(joined));
+
+    // The program saw its own join before this one, so the greeter acts.
+    IrcTestClient joiner;
+    QVERIFY(joiner.connectAndRegister(server.port(), QStringLiteral("joiner")));
+    joiner.sendLine(QStringLiteral("JOIN #lobby"));
+    QVERIFY(!joiner.waitForLine(containing(" NOTICE joiner :Hi joiner"), 10000).isEmpty());
+
+    app.terminate(); // SIGTERM
+    QVERIFY(app.waitForFinished(10000));
+    QCOMPARE(app.exitCode(), 0);
+    QFile ini(root + "zephlin.ini");
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("[SCRIPTS]\r\nlast=welcome\r\n"));
+    joiner.quit();
+    watcher.quit();
 }
 
 QTEST_MAIN(TestScriptsServers)

@@ -71,22 +71,41 @@ ScriptObjectItem onText(const QString& channel, const QString& wordlist, const Q
 class TestScriptEngine : public QObject {
     Q_OBJECT
 private slots:
-    void events_data();
-    void events();
+    void greetings_data();
+    void greetings();
+    void statusModes_data();
+    void statusModes();
+    void protection_data();
+    void protection();
+    void fileSender_data();
+    void fileSender();
+    void textResponder_data();
+    void textResponder();
+    void mixed_data();
+    void mixed();
     void soundComesFirstAndAlone();
     void noChatWritesNothing();
+
+private:
+    // Fires the row's event at the row's objects and compares what was done.
+    void runEvent();
 };
 
-void TestScriptEngine::events_data() {
+namespace {
+void eventColumns() {
     QTest::addColumn<ScriptObjectList>("objects");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("event");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("expected");
-    const QStringList joe = {"Joe", "#chan", "joe@host.isp.example"};
-    const QString op = QStringLiteral("op");
+}
+const QStringList joe = {"Joe", "#chan", "joe@host.isp.example"};
+const QString op = QStringLiteral("op");
+} // namespace
 
-    // Greetings and farewells.
+// Greetings and farewells.
+void TestScriptEngine::greetings_data() {
+    eventColumns();
     QTest::newRow("greet, all channels, placeholders")
         << ScriptObjectList{greet("All", "Hi <nick> in <channel>, ask <yournick>", "0", "", "0")}
         << "slime" << Join << joe << QStringList{"send PRIVMSG Joe :Hi Joe in #chan, ask Me"};
@@ -144,8 +163,15 @@ void TestScriptEngine::events_data() {
         << QStringList{"send PRIVMSG Joe :Thanks for visiting #chan, Joe!"};
     QTest::newRow("farewell on join does nothing")
         << ScriptObjectList{farewell("all", "bye")} << "slime" << Join << joe << QStringList{};
+}
 
-    // Auto-op and auto-voice.
+void TestScriptEngine::greetings() {
+    runEvent();
+}
+
+// Auto-op and auto-voice.
+void TestScriptEngine::statusModes_data() {
+    eventColumns();
     QTest::newRow("auto-op, everyone") << ScriptObjectList{autoOp("#chan", "*!*@*,")} << op << Join
                                        << joe << QStringList{"send MODE #chan +o Joe"};
     QTest::newRow("auto-op, not op ourselves")
@@ -172,8 +198,15 @@ void TestScriptEngine::events_data() {
                                 << joe << QStringList{"send MODE #chan +v Joe"};
     QTest::newRow("auto-voice, on leave")
         << ScriptObjectList{autoVoice("#chan", "*!*@*,")} << op << Leave << joe << QStringList{};
+}
 
-    // Auto-protect.
+void TestScriptEngine::statusModes() {
+    runEvent();
+}
+
+// Auto-protect.
+void TestScriptEngine::protection_data() {
+    eventColumns();
     const QStringList kick = {"Bad", "Friend", "#chan"};
     const QString kickAlert =
         "write #chan 0: PROTECTION ALERT- Bad has Kicked Friend.  Responding...";
@@ -215,8 +248,15 @@ void TestScriptEngine::events_data() {
     QTest::newRow("protect, channel is the third argument")
         << ScriptObjectList{protect("Friend", "Friend,", "", "0")} << op << Kick << kick
         << QStringList{};
+}
 
-    // Auto-send.
+void TestScriptEngine::protection() {
+    runEvent();
+}
+
+// Auto-send.
+void TestScriptEngine::fileSender_data() {
+    eventColumns();
     const QStringList list = {"Joe", "#chan", "!LIST"};
     QTest::newRow("auto-send, keyword in other case")
         << ScriptObjectList{autoSend("#chan", "", "!list", "0")} << "slime" << Inbound << list
@@ -234,7 +274,19 @@ void TestScriptEngine::events_data() {
         << ScriptObjectList{autoSend("all", "", "", "0")} << "slime" << Inbound
         << QStringList{"Joe", "joe@host", ""} << QStringList{};
 
-    // On-text.
+    QTest::newRow("auto-send, no file chosen")
+        << ScriptObjectList{{AutoSendType,
+                             tscriptautosendobject{AutoSendType, "all", "", "", "!list", "0"}}}
+        << "slime" << Inbound << list << QStringList{};
+}
+
+void TestScriptEngine::fileSender() {
+    runEvent();
+}
+
+// On-text.
+void TestScriptEngine::textResponder_data() {
+    eventColumns();
     const QStringList said = {"Joe", "#chan", "well hellothere, bye"};
     QTest::newRow("on-text, substring, first word of the list wins")
         << ScriptObjectList{onText("#chan", "bye,hello,", "<nick> said <word>", "0")} << "slime"
@@ -269,8 +321,15 @@ void TestScriptEngine::events_data() {
         << QStringList{"Joe", "#chan", "say <nick>"}
         << QStringList{"send PRIVMSG Joe :<nick> Joe",
                        "write #chan 0: -- Message to Joe: <nick> Joe"};
+}
 
-    // Several types on one event, in list order.
+void TestScriptEngine::textResponder() {
+    runEvent();
+}
+
+// Several types on one event, in list order.
+void TestScriptEngine::mixed_data() {
+    eventColumns();
     QTest::newRow("mixed types in script order")
         << ScriptObjectList{autoVoice("all", "*!*@*,"), greet("all", "hi", "0", "", "0"),
                             autoOp("all", "*!*@*,")}
@@ -278,7 +337,11 @@ void TestScriptEngine::events_data() {
         << QStringList{"send MODE #chan +v Joe", "send PRIVMSG Joe :hi", "send MODE #chan +o Joe"};
 }
 
-void TestScriptEngine::events() {
+void TestScriptEngine::mixed() {
+    runEvent();
+}
+
+void TestScriptEngine::runEvent() {
     QFETCH(ScriptObjectList, objects);
     QFETCH(QString, status);
     QFETCH(QString, event);
