@@ -140,6 +140,7 @@ void Application::startScripts() {
     m_scripts.setObjects(&m_scriptLibrary->objects());
     m_scripts.setActions(this);
     m_scriptLibrary->loadAtStart(m_settings.scriptslast);
+    m_window->connectionPage()->attachScripts(*m_scriptLibrary, m_window.get());
 }
 
 // Script objects speak on their own, so their lines wait behind the user's.

@@ -10,6 +10,7 @@
 #include "ui/messagespage.h"
 #include "ui/notifypage.h"
 #include "ui/rawdatapage.h"
+#include "ui/scripts/scriptingpage.h"
 #include "ui/serverpanel.h"
 
 #include <QAction>
@@ -78,6 +79,12 @@ void ConnectionPage::attachSender(MessageSender* sender) {
     m_sender = sender;
     m_notifyPage->attachSender(sender);
     m_channelsPage->attachSender(sender);
+}
+
+void ConnectionPage::attachScripts(ScriptLibrary& library, FrontEnd* frontEnd) {
+    if (m_scriptingPage) return;
+    m_scriptingPage = new ScriptingPage(library, frontEnd, m_tabs);
+    m_tabs->addTab(m_scriptingPage, QStringLiteral("Scripting"));
 }
 
 void ConnectionPage::attachRawData(RawDataFacility* facility) {

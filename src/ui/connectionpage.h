@@ -20,6 +20,8 @@ class RawDataFacility;
 class RawDataPage;
 class ServerConnection;
 class ServerList;
+class ScriptingPage;
+class ScriptLibrary;
 class ServerPanel;
 class Tchattext;
 struct Settings;
@@ -36,6 +38,8 @@ public:
     void attachRawData(RawDataFacility* facility);
     // The away and invisible boxes and the pages that join and open chats.
     void attachSender(MessageSender* sender);
+    // Adds the "Scripting" tab for the library.
+    void attachScripts(ScriptLibrary& library, FrontEnd* frontEnd);
 
     ServerPanel* serverPanel() const { return m_serverPanel; }
     RawDataPage* rawDataPage() const { return m_rawDataPage; }
@@ -45,6 +49,7 @@ public:
     AliasPage* aliasPage() const { return m_aliasPage; }
     ChannelsPage* channelsPage() const { return m_channelsPage; }
     IgnorePage* ignorePage() const { return m_ignorePage; }
+    ScriptingPage* scriptingPage() const { return m_scriptingPage; }
     void setConnectButtons(bool connectEnabled, bool disconnectEnabled);
     void appendServerMessage(const QString& text);
     void clearServerMessages();
@@ -77,6 +82,7 @@ private:
     AliasPage* m_aliasPage = nullptr;
     ChannelsPage* m_channelsPage = nullptr;
     IgnorePage* m_ignorePage = nullptr;
+    ScriptingPage* m_scriptingPage = nullptr;
 };
 
 } // namespace zephlin
