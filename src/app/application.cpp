@@ -7,6 +7,7 @@
 #include "settings/programfolder.h"
 #include "themes/shippedthemes.h"
 #include "themes/themeuse.h"
+#include "ui/channelspage.h"
 #include "ui/chats/chatpanels.h"
 #include "ui/connectionpage.h"
 #include "ui/dcc/fileserverpage.h"
@@ -71,7 +72,14 @@ bool Application::start(const QString& executableDir) {
     m_sounds = std::make_unique<Sounds>(m_settings, m_folder);
     services.sounds = m_sounds.get();
     services.dcc = this;
+    m_channelList = std::make_unique<ChannelList>(m_listHost);
+    services.channelList = m_channelList.get();
     m_connection = std::make_unique<ServerConnection>(services);
+    m_listHost.setConnection(m_connection.get());
+    m_listHost.setFavorites([this](const QString& channel) {
+        m_window->connectionPage()->channelsPage()->addFavorite(channel);
+    });
+    m_window->attachChannelList(m_channelList.get());
     startDcc();
     m_connection->notifyList().setCaptions(m_settings.notify.notifies);
     m_connection->notifyList().setColumnSwitches(m_settings.notify.notifylimit);

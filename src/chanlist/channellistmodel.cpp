@@ -1,0 +1,111 @@
+#include "chanlist/channellistmodel.h"
+
+#include "core/textcodes.h"
+
+#include <algorithm>
+
+namespace zephlin {
+
+namespace {
+inline ushort foldAscii(ushort c) {
+    return (c >= 'A' && c <= 'Z') ? ushort(c + ('a' - 'A')) : c;
+}
+} // namespace
+
+int compareIgnoringCase(QStringView a, QStringView b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const ushort x = foldAscii(a[i].unicode());
+        const ushort y = foldAscii(b[i].unicode());
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool channelRowLess(const ChannelRow& a, const ChannelRow& b) {
+    const int order = compareIgnoringCase(a.raw, b.raw);
+    return order != 0 ? order < 0 : a.seq < b.seq;
+}
+
+int ChannelListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ChannelListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
+        return {};
+    const ChannelRow& row = m_rows[size_t(index.row())];
+    switch (index.column()) {
+    case ChannelColumn:
+        return row.parts.name(row.raw).toString();
+    case UsersColumn:
+        return row.parts.usersText(row.raw).toString();
+    case TopicColumn:
+        return stripCodes(row.parts.topic(row.raw).toString());
+    default:
+        return {};
+    }
+}
+
+QVariant ChannelListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const QString captions[] = {QStringLiteral("Channel"), QStringLiteral("Users"),
+                                       QStringLiteral("Topic")};
+    return section >= 0 && section < ColumnCount ? captions[section] : QVariant();
+}
+
+Qt::ItemFlags ChannelListModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+void ChannelListModel::clear() {
+    if (m_rows.empty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void ChannelListModel::addBatch(std::vector<ChannelRow> batch) {
+    if (batch.empty())
+        return;
+    std::sort(batch.begin(), batch.end(), channelRowLess);
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(batch.size()) - 1);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(batch.begin()),
+                  std::make_move_iterator(batch.end()));
+    endInsertRows();
+    if (first == 0 || !channelRowLess(m_rows[size_t(first)], m_rows[size_t(first - 1)]))
+        return;
+    // Selections and the current row follow their channels to the new places.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<ChannelRow> kept;
+    kept.reserve(size_t(before.size()));
+    for (const QModelIndex& index : before)
+        kept.push_back(m_rows[size_t(index.row())]);
+    std::inplace_merge(m_rows.begin(), m_rows.begin() + first, m_rows.end(), channelRowLess);
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const auto found =
+            std::lower_bound(m_rows.begin(), m_rows.end(), kept[size_t(i)], channelRowLess);
+        after << index(int(found - m_rows.begin()), before[i].column());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+QString ChannelListModel::channelAt(int row) const {
+    if (row < 0 || row >= rowCount())
+        return {};
+    const ChannelRow& entry = m_rows[size_t(row)];
+    return entry.parts.name(entry.raw).toString();
+}
+
+} // namespace zephlin
