@@ -7,7 +7,10 @@
 namespace zephlin {
 
 ChannelList::ChannelList(ChannelListHost& host, QObject* parent)
-    : QObject(parent), m_host(host), m_model(this) {}
+    : QObject(parent), m_host(host), m_model(this) {
+    m_started.start();
+    m_clock = [this] { return m_started.elapsed(); };
+}
 
 void ChannelList::startChannelList() {
     // A re-filter still running would walk a raw list that is going away.
@@ -146,13 +149,12 @@ void ChannelList::refilterSlice(quint64 generation) {
     if (generation != m_generation || !m_refiltering)
         return;
     constexpr int EntriesPerClockCheck = 256;
-    QElapsedTimer slice;
-    slice.start();
+    const qint64 sliceStart = m_clock();
     while (m_refilterNext < m_refilterEnd) {
         const int stop = std::min(m_refilterEnd, m_refilterNext + EntriesPerClockCheck);
         for (; m_refilterNext < stop; ++m_refilterNext)
             takeEntry(m_raw[m_refilterNext]);
-        if (slice.elapsed() >= RefilterSliceMs)
+        if (m_clock() - sliceStart >= RefilterSliceMs)
             break;
     }
     publish();

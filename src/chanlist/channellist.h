@@ -37,6 +37,8 @@ public:
     explicit ChannelList(ChannelListHost& host, QObject* parent = nullptr);
 
     ChannelListModel* model() { return &m_model; }
+    // Milliseconds from any start; tests step it to see the slices.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
     void startChannelList() override;
     void addChannelEntry(const QString& row) override;
@@ -93,6 +95,8 @@ private:
     void setGauge(int value);
 
     ChannelListHost& m_host;
+    QElapsedTimer m_started;
+    std::function<qint64()> m_clock;
     ChannelEntryFilter m_filter;
     ChannelListModel m_model;
     QStringList m_raw;
