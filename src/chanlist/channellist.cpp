@@ -21,7 +21,6 @@ void ChannelList::startChannelList() {
     m_pending.clear();
     m_model.clear();
     m_raw.clear();
-    m_nextSeq = 0;
     m_received = 0;
     m_shown = 0;
     setGauge(0);
@@ -32,13 +31,14 @@ void ChannelList::startChannelList() {
 void ChannelList::addChannelEntry(const QString& row) {
     ++m_received;
     m_raw.append(row);
-    takeEntry(row);
+    takeEntry(row, quint32(m_raw.size() - 1));
     schedulePublish();
 }
 
-void ChannelList::takeEntry(const QString& raw) {
+// The raw index breaks ties, so a re-filter keeps the order of arrival.
+void ChannelList::takeEntry(const QString& raw, quint32 index) {
     if (std::optional<ChannelEntryParts> parts = m_filter.test(raw)) {
-        m_pending.push_back(ChannelRow{raw, *parts, m_nextSeq++});
+        m_pending.push_back(ChannelRow{raw, *parts, index});
         ++m_shown;
     }
 }
@@ -60,12 +60,24 @@ void ChannelList::publish() {
         return;
     ++m_publishCount;
     std::vector<ChannelRow> batch;
-    batch.swap(m_pending);
+    if (m_pending.size() <= size_t(MaxBatchRows)) {
+        batch.swap(m_pending);
+    } else {
+        const auto end = m_pending.begin() + MaxBatchRows;
+        batch.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(end));
+        m_pending.erase(m_pending.begin(), end);
+        schedulePublish();
+    }
     m_model.addBatch(std::move(batch));
 }
 
+void ChannelList::publishAll() {
+    while (!m_pending.empty())
+        publish();
+}
+
 void ChannelList::endChannelList() {
-    publish();
+    publishAll();
     setGauge(m_expected);
     finishFill();
 }
@@ -134,7 +146,6 @@ void ChannelList::refilter() {
     m_received = int(m_raw.size());
     m_shown = 0;
     m_pending.clear();
-    m_nextSeq = 0;
     m_host.setStatus(QStringLiteral("Sorting Channel List..."));
     m_model.clear();
     // Entries arriving meanwhile are filtered as they come, not twice.
@@ -153,11 +164,14 @@ void ChannelList::refilterSlice(quint64 generation) {
     while (m_refilterNext < m_refilterEnd) {
         const int stop = std::min(m_refilterEnd, m_refilterNext + EntriesPerClockCheck);
         for (; m_refilterNext < stop; ++m_refilterNext)
-            takeEntry(m_raw[m_refilterNext]);
-        if (m_clock() - sliceStart >= RefilterSliceMs)
+            takeEntry(m_raw[m_refilterNext], quint32(m_refilterNext));
+        if (m_clock() - sliceStart >= RefilterSliceMs || m_pending.size() >= size_t(MaxBatchRows))
             break;
     }
-    publish();
+    if (m_refilterNext < m_refilterEnd)
+        publish();
+    else
+        publishAll();
     setGauge(m_refilterNext);
     if (m_refilterNext < m_refilterEnd) {
         QTimer::singleShot(0, this, [this, generation] { refilterSlice(generation); });

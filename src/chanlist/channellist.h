@@ -32,7 +32,9 @@ class ChannelList : public QObject, public ChannelListSink {
 public:
     // A re-filter returns to the event loop after this much work.
     static constexpr int RefilterSliceMs = 10;
-    static constexpr int UnannouncedTotal = 60000;
+    // Rows sorted into the model in one turn at most: sorting and merging
+    // more would keep the event loop away too long.
+    static constexpr int MaxBatchRows = 4096;
 
     explicit ChannelList(ChannelListHost& host, QObject* parent = nullptr);
 
@@ -86,9 +88,10 @@ signals:
     void shortListChanged(bool on);
 
 private:
-    void takeEntry(const QString& raw);
+    void takeEntry(const QString& raw, quint32 index);
     void schedulePublish();
     void publish();
+    void publishAll();
     void refilterSlice(quint64 generation);
     void finishFill();
     void setButtons(bool enabled);
@@ -101,7 +104,6 @@ private:
     ChannelListModel m_model;
     QStringList m_raw;
     std::vector<ChannelRow> m_pending;
-    quint32 m_nextSeq = 0;
     int m_received = 0;
     int m_shown = 0;
     int m_expected = 0;

@@ -55,7 +55,9 @@ private slots:
     void getChannelListAsksTheServer();
     void listButtonsFollowTheFetch();
     void refilterShowsAnotherSubsetWithoutTheServer();
+    void refilterYieldsInSlices_data();
     void refilterYieldsInSlices();
+    void bigTurnsReachTheModelInCappedBatches();
     void newListCancelsARunningRefilter();
     void entriesDuringARefilterAreShownOnce();
     void joinAndFavorites_data();
@@ -318,27 +320,63 @@ void TestChannelList::refilterShowsAnotherSubsetWithoutTheServer() {
     QVERIFY(list.viewEnabled());
 }
 
+void TestChannelList::refilterYieldsInSlices_data() {
+    QTest::addColumn<int>("msPerRead");
+    QTest::addColumn<int>("firstSlice");
+    QTest::addColumn<int>("slices");
+    // A slice is 10 ms (clock read every 256 entries) or MaxBatchRows rows.
+    QTest::newRow("time runs out") << 1 << 2560 << 4;
+    QTest::newRow("rows run out") << 0 << ChannelList::MaxBatchRows << 3;
+}
+
 void TestChannelList::refilterYieldsInSlices() {
+    QFETCH(int, msPerRead);
+    QFETCH(int, firstSlice);
+    QFETCH(int, slices);
     RecordingListHost host;
     ChannelList list(host);
     list.setConnected(true);
     feed(list, numbered(10000));
     QCOMPARE(list.model()->rowCount(), 10000);
-    SteppingClock clock;
-    list.setClock([&clock] { return clock(); });
+    qint64 now = 0;
+    list.setClock([&now, msPerRead] { return now += msPerRead; });
     const int before = list.publishCount();
     list.refilter();
-    // One slice is 10 clock steps of 256 entries; the rest waits its turn.
+    // The rest waits for later turns.
     QVERIFY(list.refiltering());
     QVERIFY(!list.viewEnabled());
     QVERIFY(!list.listButtonsEnabled());
-    QCOMPARE(list.model()->rowCount(), 2560);
-    QCOMPARE(list.gaugeValue(), 2560);
+    QCOMPARE(list.model()->rowCount(), firstSlice);
+    QCOMPARE(list.gaugeValue(), firstSlice);
     QCOMPARE(list.gaugeMaximum(), 10000);
     QTRY_VERIFY(!list.refiltering());
     QCOMPARE(list.model()->rowCount(), 10000);
-    QCOMPARE(list.publishCount() - before, 4);
+    QCOMPARE(list.publishCount() - before, slices);
     QVERIFY(list.listButtonsEnabled());
+    QCOMPARE(shownChannels(*list.model()).first(), "#c0");
+    QCOMPARE(shownChannels(*list.model()).last(), "#c9999");
+}
+
+void TestChannelList::bigTurnsReachTheModelInCappedBatches() {
+    RecordingListHost host;
+    ChannelList list(host);
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+    list.startChannelList();
+    for (const QString& entry : numbered(10000))
+        list.addChannelEntry(entry);
+    QTRY_COMPARE(list.model()->rowCount(), 10000);
+    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(inserted.at(0).at(2).toInt() - inserted.at(0).at(1).toInt() + 1,
+             ChannelList::MaxBatchRows);
+    // The end of the list takes what is left at once.
+    for (const QString& entry : numbered(5000))
+        list.addChannelEntry(entry);
+    list.endChannelList();
+    QCOMPARE(list.model()->rowCount(), 15000);
+    const QStringList names = shownChannels(*list.model());
+    QVERIFY(std::is_sorted(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }));
 }
 
 void TestChannelList::newListCancelsARunningRefilter() {
