@@ -14,11 +14,15 @@ inline ushort foldAscii(ushort c) {
 
 int compareIgnoringCase(QStringView a, QStringView b) {
     const qsizetype common = std::min(a.size(), b.size());
+    const QChar* x = a.data();
+    const QChar* y = b.data();
     for (qsizetype i = 0; i < common; ++i) {
-        const ushort x = foldAscii(a[i].unicode());
-        const ushort y = foldAscii(b[i].unicode());
-        if (x != y)
-            return x < y ? -1 : 1;
+        if (x[i] == y[i])
+            continue;
+        const ushort fx = foldAscii(x[i].unicode());
+        const ushort fy = foldAscii(y[i].unicode());
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
@@ -76,12 +80,16 @@ void ChannelListModel::addBatch(std::vector<ChannelRow> batch) {
     if (batch.empty())
         return;
     std::sort(batch.begin(), batch.end(), channelRowLess);
-    const int first = int(m_rows.size());
-    beginInsertRows({}, first, first + int(batch.size()) - 1);
-    m_rows.insert(m_rows.end(), std::make_move_iterator(batch.begin()),
-                  std::make_move_iterator(batch.end()));
+    const size_t first = m_rows.size();
+    const bool inOrder = first == 0 || !channelRowLess(batch.front(), m_rows.back());
+    beginInsertRows({}, int(first), int(first + batch.size()) - 1);
+    if (inOrder)
+        m_rows.insert(m_rows.end(), std::make_move_iterator(batch.begin()),
+                      std::make_move_iterator(batch.end()));
+    else
+        m_rows.resize(first + batch.size());
     endInsertRows();
-    if (first == 0 || !channelRowLess(m_rows[size_t(first)], m_rows[size_t(first - 1)]))
+    if (inOrder)
         return;
     // Selections and the current row follow their channels to the new places.
     emit layoutAboutToBeChanged();
@@ -89,8 +97,8 @@ void ChannelListModel::addBatch(std::vector<ChannelRow> batch) {
     std::vector<ChannelRow> kept;
     kept.reserve(size_t(before.size()));
     for (const QModelIndex& index : before)
-        kept.push_back(m_rows[size_t(index.row())]);
-    std::inplace_merge(m_rows.begin(), m_rows.begin() + first, m_rows.end(), channelRowLess);
+        kept.push_back(size_t(index.row()) < first ? m_rows[size_t(index.row())] : ChannelRow());
+    mergeFromBack(first, batch);
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i) {
         const auto found =
@@ -99,6 +107,22 @@ void ChannelListModel::addBatch(std::vector<ChannelRow> batch) {
     }
     changePersistentIndexList(before, after);
     emit layoutChanged();
+}
+
+// The old rows are [0, oldCount), the space after them is free. Each new
+// row finds its place by binary search, so a small batch into many rows
+// costs few comparisons; the old rows behind it move up once.
+void ChannelListModel::mergeFromBack(size_t oldCount, std::vector<ChannelRow>& batch) {
+    size_t write = m_rows.size();
+    size_t oldEnd = oldCount;
+    for (size_t j = batch.size(); j-- > 0;) {
+        const auto place = std::upper_bound(m_rows.begin(), m_rows.begin() + qsizetype(oldEnd),
+                                            batch[j], channelRowLess);
+        const size_t from = size_t(place - m_rows.begin());
+        while (oldEnd > from)
+            m_rows[--write] = std::move(m_rows[--oldEnd]);
+        m_rows[--write] = std::move(batch[j]);
+    }
 }
 
 QString ChannelListModel::channelAt(int row) const {

@@ -43,6 +43,8 @@ public:
     const ChannelRow& rowAt(int row) const { return m_rows[size_t(row)]; }
 
 private:
+    void mergeFromBack(size_t oldCount, std::vector<ChannelRow>& batch);
+
     std::vector<ChannelRow> m_rows;
 };
 

@@ -47,6 +47,7 @@ private slots:
     void adultWordList();
     void sortedStablyIgnoringCase_data();
     void sortedStablyIgnoringCase();
+    void manyBatchesGiveTheSortedOrder();
     void rowsShowTheEntryParts();
     void arrivalsReachTheModelInBatches();
     void selectionFollowsItsChannelAcrossBatches();
@@ -170,6 +171,36 @@ void TestChannelList::sortedStablyIgnoringCase() {
     }
     list.endChannelList();
     QCOMPARE(shownChannels(*list.model()), order);
+}
+
+void TestChannelList::manyBatchesGiveTheSortedOrder() {
+    // Mixed case, repeated names and arrival out of order, merged across
+    // many turns, against a stable sort of the same texts.
+    QStringList entries;
+    quint32 state = 7;
+    for (int i = 0; i < 6000; ++i) {
+        state = state * 1103515245u + 12345u;
+        QString name = QStringLiteral("#n%1").arg((state >> 8) % 3000);
+        if (state & 1)
+            name = name.toUpper();
+        entries << name + QStringLiteral(" 5 :t");
+    }
+    RecordingListHost host;
+    ChannelList list(host);
+    list.startChannelList();
+    for (int i = 0; i < entries.size(); ++i) {
+        list.addChannelEntry(entries[i]);
+        if (i % 500 == 499)
+            QTRY_COMPARE(list.model()->rowCount(), i + 1);
+    }
+    list.endChannelList();
+    QStringList expected = entries;
+    std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    for (QString& entry : expected)
+        entry = entry.section(u' ', 0, 0);
+    QCOMPARE(shownChannels(*list.model()), expected);
 }
 
 void TestChannelList::rowsShowTheEntryParts() {
