@@ -38,7 +38,7 @@ void ChannelList::addChannelEntry(const QString& row) {
 // The raw index breaks ties, so a re-filter keeps the order of arrival.
 void ChannelList::takeEntry(const QString& raw, quint32 index) {
     if (std::optional<ChannelEntryParts> parts = m_filter.test(raw)) {
-        m_pending.push_back(ChannelRow{raw, *parts, index});
+        m_pending.push_back(makeChannelRow(raw, *parts, index));
         ++m_shown;
     }
 }

@@ -27,7 +27,27 @@ int compareIgnoringCase(QStringView a, QStringView b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+quint64 sortPrefix(QStringView text) {
+    quint64 prefix = 0;
+    for (qsizetype i = 0; i < 8; ++i) {
+        const ushort c = i < text.size() ? foldAscii(text[i].unicode()) : 0;
+        if (c >= 0xFF) {
+            // From a letter past Latin-1 on, the full text decides.
+            const int rest = int(8 - i) * 8;
+            return rest == 64 ? ~quint64(0) : (prefix << rest) | ((quint64(1) << rest) - 1);
+        }
+        prefix = (prefix << 8) | c;
+    }
+    return prefix;
+}
+
+ChannelRow makeChannelRow(const QString& raw, const ChannelEntryParts& parts, quint32 seq) {
+    return ChannelRow{raw, parts, seq, sortPrefix(raw)};
+}
+
 bool channelRowLess(const ChannelRow& a, const ChannelRow& b) {
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
     const int order = compareIgnoringCase(a.raw, b.raw);
     return order != 0 ? order < 0 : a.seq < b.seq;
 }

@@ -15,7 +15,13 @@ struct ChannelRow {
     QString raw;
     ChannelEntryParts parts;
     quint32 seq = 0;
+    // The first eight letters folded, one byte each, most significant
+    // first: most comparisons end here.
+    quint64 prefix = 0;
 };
+
+quint64 sortPrefix(QStringView text);
+ChannelRow makeChannelRow(const QString& raw, const ChannelEntryParts& parts, quint32 seq);
 
 // Ordering without regard to ASCII letter case, then by arrival.
 bool channelRowLess(const ChannelRow& a, const ChannelRow& b);

@@ -152,6 +152,13 @@ void TestChannelList::sortedStablyIgnoringCase_data() {
     QTest::newRow("rest of the text")
         << QStringList{"#Linux 9 :b", "#linux 10 :a"} << 1 << QStringList{"#linux", "#Linux"};
     // Letters fold to lower case, so "_" stays before them.
+    // Past Latin-1 the full text decides, whatever follows.
+    QTest::newRow("letters past Latin-1")
+        << QStringList{QString::fromUtf8("#\u0101a 5 :x"), QString::fromUtf8("#\u0100z 5 :x"),
+                       QString::fromUtf8("#\u00fez 5 :x"), QString::fromUtf8("#\u00ffa 5 :x")}
+        << 1
+        << QStringList{QString::fromUtf8("#\u00fez"), QString::fromUtf8("#\u00ffa"),
+                       QString::fromUtf8("#\u0100z"), QString::fromUtf8("#\u0101a")};
     QTest::newRow("underscore before letters")
         << QStringList{"#AB 5 :x", "#aa 5 :x", "#a_ 5 :x"} << 3
         << QStringList{"#a_", "#aa", "#AB"};
