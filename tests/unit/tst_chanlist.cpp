@@ -496,6 +496,9 @@ void TestChannelList::dispatcherFeedsTheList_data() {
                                  << QStringList{"#e|9|"};
     QTest::newRow("topic without colon")
         << QStringList{":irc.test 322 me #w 9 one"} << QStringList{"#w|9|one"};
+    // The topic starts after the first ":" behind the name, not in it.
+    QTest::newRow("colon in the name")
+        << QStringList{":irc.test 322 me #a:b 9 :topic"} << QStringList{"#a:b|9|topic"};
     QTest::newRow("hidden channel") << QStringList{":irc.test 322 me * 9 :"} << QStringList{};
     QTest::newRow("too few users") << QStringList{":irc.test 322 me #x 0 :t"} << QStringList{};
 }
