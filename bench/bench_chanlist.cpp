@@ -27,13 +27,16 @@ const QStringList& entries() {
     static const QStringList texts = [] {
         std::mt19937 random(14);
         QStringList list;
-        const char* topics[] = {"welcome to the channel, be nice", "\x02news\x02 and talk",
-                                "\x03" "4,1colour\x0F topic here", "free pics and more",
-                                "linux help, no warez", "Gaming tonight at nine"};
+        const char* topics[] = {"welcome to the channel, be nice",
+                                "\x02news\x02 and talk",
+                                "\x03"
+                                "4,1colour\x0F topic here",
+                                "free pics and more",
+                                "linux help, no warez",
+                                "Gaming tonight at nine"};
         for (int i = 0; i < Entries; ++i) {
             QString name = QStringLiteral("#chan%1x%2").arg(random() % 1000000).arg(i);
-            if (i % 3 == 0)
-                name = name.toUpper();
+            if (i % 3 == 0) name = name.toUpper();
             list << name + u' ' + QString::number(1 + random() % 2000) + QStringLiteral(" :") +
                         QString::fromLatin1(topics[random() % 6]);
         }
@@ -128,8 +131,7 @@ void BM_ReceiveFilterShow(benchmark::State& state) {
         QObject::connect(&feeder, &QTimer::timeout, [&] {
             connection.receiveBytes(bytes.mid(at, ReadSize));
             at += ReadSize;
-            if (at >= bytes.size())
-                feeder.stop();
+            if (at >= bytes.size()) feeder.stop();
         });
         feeder.start(0);
         spin([&] { return at >= bytes.size(); });
@@ -226,13 +228,12 @@ void BM_ListGapsThroughProgram(benchmark::State& state) {
         for (qsizetype at = 0; at < bytes.size();) {
             // Pieces end at a line end.
             qsizetype end = std::min(bytes.size(), at + ReadSize);
-            if (end < bytes.size())
-                end = bytes.indexOf('\n', end - 1) + 1;
+            if (end < bytes.size()) end = bytes.indexOf('\n', end - 1) + 1;
             const QByteArray token = "PONG :piece" + QByteArray::number(pieces);
             QElapsedTimer trip;
             trip.start();
-            session.send(bytes.mid(at, end - at) + "PING :piece" +
-                         QByteArray::number(pieces) + "\r\n");
+            session.send(bytes.mid(at, end - at) + "PING :piece" + QByteArray::number(pieces) +
+                         "\r\n");
             if (!session.waitForLine(token, 30000)) {
                 state.SkipWithError("a PONG did not come");
                 return;
@@ -257,10 +258,7 @@ BENCHMARK(BM_ListThroughProgram)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(false);
-BENCHMARK(BM_ListGapsThroughProgram)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+BENCHMARK(BM_ListGapsThroughProgram)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

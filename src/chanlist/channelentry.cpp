@@ -19,11 +19,9 @@ std::pair<int, int> trimmedRange(const QString& text, int start, int end) {
 
 std::optional<ChannelEntryParts> parseChannelEntry(const QString& raw) {
     const int blank = int(raw.indexOf(u' '));
-    if (blank < 0)
-        return std::nullopt;
+    if (blank < 0) return std::nullopt;
     const int colon = int(raw.indexOf(u':', blank + 1));
-    if (colon < 0)
-        return std::nullopt;
+    if (colon < 0) return std::nullopt;
     ChannelEntryParts parts;
     const auto [nameStart, nameEnd] = trimmedRange(raw, 0, blank);
     // A name with blanks before it would not start the row; such entries
@@ -38,15 +36,11 @@ std::optional<ChannelEntryParts> parseChannelEntry(const QString& raw) {
 }
 
 std::optional<ChannelEntryParts> ChannelEntryFilter::test(const QString& raw) const {
-    if (m_filter.useKeyword && !raw.contains(m_filter.keyword))
-        return std::nullopt;
+    if (m_filter.useKeyword && !raw.contains(m_filter.keyword)) return std::nullopt;
     std::optional<ChannelEntryParts> parts = parseChannelEntry(raw);
-    if (!parts || parts->nameLength < 2 || !parts->usersNumber)
-        return std::nullopt;
-    if (parts->users < m_filter.minUsers || parts->users > m_filter.maxUsers)
-        return std::nullopt;
-    if (m_filter.removeAdult && m_adult.matches(raw))
-        return std::nullopt;
+    if (!parts || parts->nameLength < 2 || !parts->usersNumber) return std::nullopt;
+    if (parts->users < m_filter.minUsers || parts->users > m_filter.maxUsers) return std::nullopt;
+    if (m_filter.removeAdult && m_adult.matches(raw)) return std::nullopt;
     return parts;
 }
 

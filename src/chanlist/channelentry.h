@@ -12,10 +12,10 @@ namespace zephlin {
 // Where the parts of one raw entry "channel users :topic" lie in its text,
 // so rows keep the text alone and cut the parts when they are drawn.
 struct ChannelEntryParts {
-    int nameLength = 0;  // the trimmed channel name from the start
-    int usersStart = 0;  // the trimmed user count text
+    int nameLength = 0; // the trimmed channel name from the start
+    int usersStart = 0; // the trimmed user count text
     int usersLength = 0;
-    int topicStart = 0;  // after the first ":" of the rest
+    int topicStart = 0; // after the first ":" of the rest
     int users = 0;
     bool usersNumber = false;
 
@@ -33,10 +33,10 @@ std::optional<ChannelEntryParts> parseChannelEntry(const QString& raw);
 struct ChannelFilter {
     static constexpr int LowestCount = 1;
     static constexpr int HighestCount = 5000;
-    bool useKeyword = false; // CheckBox7
-    QString keyword;         // Edit1, trimmed
-    int minUsers = 1;        // SpinEdit1
-    int maxUsers = 500;      // SpinEdit3
+    bool useKeyword = false;  // CheckBox7
+    QString keyword;          // Edit1, trimmed
+    int minUsers = 1;         // SpinEdit1
+    int maxUsers = 500;       // SpinEdit3
     bool removeAdult = false; // smutcheck
 };
 

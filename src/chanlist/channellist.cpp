@@ -44,8 +44,7 @@ void ChannelList::takeEntry(const QString& raw, quint32 index) {
 }
 
 void ChannelList::schedulePublish() {
-    if (m_publishScheduled)
-        return;
+    if (m_publishScheduled) return;
     m_publishScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_publishScheduled = false;
@@ -54,10 +53,8 @@ void ChannelList::schedulePublish() {
 }
 
 void ChannelList::publish() {
-    if (!m_refiltering)
-        setGauge(m_received);
-    if (m_pending.empty())
-        return;
+    if (!m_refiltering) setGauge(m_received);
+    if (m_pending.empty()) return;
     ++m_publishCount;
     std::vector<ChannelRow> batch;
     if (m_pending.size() <= size_t(MaxBatchRows)) {
@@ -102,14 +99,12 @@ void ChannelList::enableChannelListButtons() {
 
 void ChannelList::setConnected(bool connected) {
     m_connected = connected;
-    if (connected)
-        m_getEnabled = true;
+    if (connected) m_getEnabled = true;
     emit stateChanged();
 }
 
 void ChannelList::setShortList(bool on) {
-    if (m_shortList == on)
-        return;
+    if (m_shortList == on) return;
     m_shortList = on;
     emit shortListChanged(on);
 }
@@ -123,8 +118,7 @@ void ChannelList::setButtons(bool enabled) {
 void ChannelList::setGauge(int value) {
     const int maximum = gaugeMaximum();
     const int shown = maximum > 0 ? std::min(value, maximum) : value;
-    if (shown == m_gauge)
-        return;
+    if (shown == m_gauge) return;
     m_gauge = shown;
     emit progressChanged();
 }
@@ -157,8 +151,7 @@ void ChannelList::refilter() {
 }
 
 void ChannelList::refilterSlice(quint64 generation) {
-    if (generation != m_generation || !m_refiltering)
-        return;
+    if (generation != m_generation || !m_refiltering) return;
     constexpr int EntriesPerClockCheck = 256;
     const qint64 sliceStart = m_clock();
     while (m_refilterNext < m_refilterEnd) {
@@ -184,14 +177,12 @@ void ChannelList::refilterSlice(quint64 generation) {
 
 void ChannelList::joinSelected(int row) {
     const QString channel = m_model.channelAt(row);
-    if (!channel.isEmpty())
-        m_host.sendLine(QStringLiteral("JOIN ") + channel);
+    if (!channel.isEmpty()) m_host.sendLine(QStringLiteral("JOIN ") + channel);
 }
 
 void ChannelList::addSelectedToFavorites(int row) {
     const QString channel = m_model.channelAt(row);
-    if (!channel.isEmpty())
-        m_host.addFavoriteChannel(channel);
+    if (!channel.isEmpty()) m_host.addFavoriteChannel(channel);
 }
 
 } // namespace zephlin

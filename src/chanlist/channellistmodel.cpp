@@ -17,12 +17,10 @@ int compareIgnoringCase(QStringView a, QStringView b) {
     const QChar* x = a.data();
     const QChar* y = b.data();
     for (qsizetype i = 0; i < common; ++i) {
-        if (x[i] == y[i])
-            continue;
+        if (x[i] == y[i]) continue;
         const ushort fx = foldAscii(x[i].unicode());
         const ushort fy = foldAscii(y[i].unicode());
-        if (fx != fy)
-            return fx < fy ? -1 : 1;
+        if (fx != fy) return fx < fy ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
@@ -46,8 +44,7 @@ ChannelRow makeChannelRow(const QString& raw, const ChannelEntryParts& parts, qu
 }
 
 bool channelRowLess(const ChannelRow& a, const ChannelRow& b) {
-    if (a.prefix != b.prefix)
-        return a.prefix < b.prefix;
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
     const int order = compareIgnoringCase(a.raw, b.raw);
     return order != 0 ? order < 0 : a.seq < b.seq;
 }
@@ -61,8 +58,7 @@ int ChannelListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
-        return {};
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) return {};
     const ChannelRow& row = m_rows[size_t(index.row())];
     switch (index.column()) {
     case ChannelColumn:
@@ -77,8 +73,7 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ChannelListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     static const QString captions[] = {QStringLiteral("Channel"), QStringLiteral("Users"),
                                        QStringLiteral("Topic")};
     return section >= 0 && section < ColumnCount ? captions[section] : QVariant();
@@ -89,16 +84,14 @@ Qt::ItemFlags ChannelListModel::flags(const QModelIndex& index) const {
 }
 
 void ChannelListModel::clear() {
-    if (m_rows.empty())
-        return;
+    if (m_rows.empty()) return;
     beginResetModel();
     m_rows.clear();
     endResetModel();
 }
 
 void ChannelListModel::addBatch(std::vector<ChannelRow> batch) {
-    if (batch.empty())
-        return;
+    if (batch.empty()) return;
     std::sort(batch.begin(), batch.end(), channelRowLess);
     const size_t first = m_rows.size();
     const bool inOrder = first == 0 || !channelRowLess(batch.front(), m_rows.back());
@@ -109,8 +102,7 @@ void ChannelListModel::addBatch(std::vector<ChannelRow> batch) {
     else
         m_rows.resize(first + batch.size());
     endInsertRows();
-    if (inOrder)
-        return;
+    if (inOrder) return;
     // Selections and the current row follow their channels to the new places.
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
@@ -146,8 +138,7 @@ void ChannelListModel::mergeFromBack(size_t oldCount, std::vector<ChannelRow>& b
 }
 
 QString ChannelListModel::channelAt(int row) const {
-    if (row < 0 || row >= rowCount())
-        return {};
+    if (row < 0 || row >= rowCount()) return {};
     const ChannelRow& entry = m_rows[size_t(row)];
     return entry.parts.name(entry.raw).toString();
 }

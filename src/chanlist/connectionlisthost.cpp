@@ -5,13 +5,11 @@
 namespace zephlin {
 
 void ConnectionListHost::sendLine(const QString& line) {
-    if (m_connection)
-        m_connection->sendLine(line);
+    if (m_connection) m_connection->sendLine(line);
 }
 
 void ConnectionListHost::setStatus(const QString& text) {
-    if (m_connection)
-        m_connection->setStatus(text);
+    if (m_connection) m_connection->setStatus(text);
 }
 
 QString ConnectionListHost::serverName() {
@@ -19,8 +17,7 @@ QString ConnectionListHost::serverName() {
 }
 
 void ConnectionListHost::addFavoriteChannel(const QString& channel) {
-    if (m_addFavorite)
-        m_addFavorite(channel);
+    if (m_addFavorite) m_addFavorite(channel);
 }
 
 } // namespace zephlin

@@ -67,13 +67,20 @@ private slots:
 void TestUiChannelList::controlsCarryTheirNamesAndTexts_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("get") << "ToolButton8" << "Get Channel List";
-    QTest::newRow("short") << "ToolButton20" << "Short List";
-    QTest::newRow("favourite") << "ToolButton12" << "Add Selected Channel to Favorite Channels List";
-    QTest::newRow("re-filter") << "ToolButton10" << "Re-Filter Channel List";
-    QTest::newRow("adult") << "smutcheck" << "Remove Adult Themes";
-    QTest::newRow("join") << "ToolButton21" << "Join Selected Channel";
-    QTest::newRow("special") << "ToolButton41" << "Use Special Channel List Processing";
+    QTest::newRow("get") << "ToolButton8"
+                         << "Get Channel List";
+    QTest::newRow("short") << "ToolButton20"
+                           << "Short List";
+    QTest::newRow("favourite") << "ToolButton12"
+                               << "Add Selected Channel to Favorite Channels List";
+    QTest::newRow("re-filter") << "ToolButton10"
+                               << "Re-Filter Channel List";
+    QTest::newRow("adult") << "smutcheck"
+                           << "Remove Adult Themes";
+    QTest::newRow("join") << "ToolButton21"
+                          << "Join Selected Channel";
+    QTest::newRow("special") << "ToolButton41"
+                             << "Use Special Channel List Processing";
 }
 
 void TestUiChannelList::controlsCarryTheirNamesAndTexts() {

@@ -75,28 +75,50 @@ void TestChannelList::entryFilter_data() {
     QTest::addColumn<bool>("adult");
     QTest::addColumn<bool>("shown");
     // Min. Users 5, Max Users 500.
-    QTest::newRow("4 users") << "#a 4 :t" << "" << false << false;
-    QTest::newRow("5 users") << "#a 5 :t" << "" << false << true;
-    QTest::newRow("500 users") << "#a 500 :t" << "" << false << true;
-    QTest::newRow("501 users") << "#a 501 :t" << "" << false << false;
-    QTest::newRow("count with blanks") << "#a  50  :t" << "" << false << true;
-    QTest::newRow("count not a number") << "#a many :t" << "" << false << false;
-    QTest::newRow("no blank") << "#a" << "" << false << false;
-    QTest::newRow("no colon") << "#a 50 topic" << "" << false << false;
-    QTest::newRow("hidden channel *") << "* 50 :secret" << "" << false << false;
-    QTest::newRow("two-letter name") << "#a 50 :" << "" << false << true;
-    QTest::newRow("keyword in topic") << "#a 50 :all about Linux" << "Linux" << false << true;
-    QTest::newRow("keyword in name") << "#Linux 50 :t" << "Linux" << false << true;
-    QTest::newRow("keyword other case") << "#linux 50 :linux here" << "Linux" << false << false;
-    QTest::newRow("keyword spans parts") << "#a 50 :t" << "50 :" << false << true;
-    QTest::newRow("adult word, filter off") << "#a 50 :free pics" << "" << false << true;
-    QTest::newRow("adult word") << "#a 50 :free pics" << "" << true << false;
-    QTest::newRow("adult inside longer word") << "#a 50 :mypicsarchive" << "" << true << false;
-    QTest::newRow("adult word in capitals") << "#a 50 :FSERV open" << "" << true << false;
-    QTest::newRow("adult word in name") << "#jpgtrade 50 :t" << "" << true << false;
-    QTest::newRow("word with blank, longer word") << "#a 50 :data analysis" << "" << true << true;
-    QTest::newRow("word with blank, the word") << "#a 50 :anal stuff" << "" << true << false;
-    QTest::newRow("clean topic") << "#a 50 :gardening" << "" << true << true;
+    QTest::newRow("4 users") << "#a 4 :t"
+                             << "" << false << false;
+    QTest::newRow("5 users") << "#a 5 :t"
+                             << "" << false << true;
+    QTest::newRow("500 users") << "#a 500 :t"
+                               << "" << false << true;
+    QTest::newRow("501 users") << "#a 501 :t"
+                               << "" << false << false;
+    QTest::newRow("count with blanks") << "#a  50  :t"
+                                       << "" << false << true;
+    QTest::newRow("count not a number") << "#a many :t"
+                                        << "" << false << false;
+    QTest::newRow("no blank") << "#a"
+                              << "" << false << false;
+    QTest::newRow("no colon") << "#a 50 topic"
+                              << "" << false << false;
+    QTest::newRow("hidden channel *") << "* 50 :secret"
+                                      << "" << false << false;
+    QTest::newRow("two-letter name") << "#a 50 :"
+                                     << "" << false << true;
+    QTest::newRow("keyword in topic") << "#a 50 :all about Linux"
+                                      << "Linux" << false << true;
+    QTest::newRow("keyword in name") << "#Linux 50 :t"
+                                     << "Linux" << false << true;
+    QTest::newRow("keyword other case") << "#linux 50 :linux here"
+                                        << "Linux" << false << false;
+    QTest::newRow("keyword spans parts") << "#a 50 :t"
+                                         << "50 :" << false << true;
+    QTest::newRow("adult word, filter off") << "#a 50 :free pics"
+                                            << "" << false << true;
+    QTest::newRow("adult word") << "#a 50 :free pics"
+                                << "" << true << false;
+    QTest::newRow("adult inside longer word") << "#a 50 :mypicsarchive"
+                                              << "" << true << false;
+    QTest::newRow("adult word in capitals") << "#a 50 :FSERV open"
+                                            << "" << true << false;
+    QTest::newRow("adult word in name") << "#jpgtrade 50 :t"
+                                        << "" << true << false;
+    QTest::newRow("word with blank, longer word") << "#a 50 :data analysis"
+                                                  << "" << true << true;
+    QTest::newRow("word with blank, the word") << "#a 50 :anal stuff"
+                                               << "" << true << false;
+    QTest::newRow("clean topic") << "#a 50 :gardening"
+                                 << "" << true << true;
 }
 
 void TestChannelList::entryFilter() {
@@ -129,8 +151,7 @@ void TestChannelList::adultWordList() {
     QStringList withBlank;
     for (const QString& word : words) {
         QCOMPARE(word, word.toLower());
-        if (word.endsWith(u' '))
-            withBlank << word;
+        if (word.endsWith(u' ')) withBlank << word;
     }
     QCOMPARE(withBlank.size(), 1);
     QCOMPARE(withBlank.first().size(), 5);
@@ -145,9 +166,8 @@ void TestChannelList::sortedStablyIgnoringCase_data() {
     QTest::newRow("two batches") << mixed << 2 << QStringList{"#alpha", "#Beta", "#beta", "#BETA"};
     QTest::newRow("one at a time")
         << mixed << 1 << QStringList{"#alpha", "#Beta", "#beta", "#BETA"};
-    QTest::newRow("other arrival")
-        << QStringList{"#beta 5 :x", "#BETA 5 :x", "#Beta 5 :x"} << 1
-        << QStringList{"#beta", "#BETA", "#Beta"};
+    QTest::newRow("other arrival") << QStringList{"#beta 5 :x", "#BETA 5 :x", "#Beta 5 :x"} << 1
+                                   << QStringList{"#beta", "#BETA", "#Beta"};
     // The whole raw text decides, not the name alone.
     QTest::newRow("rest of the text")
         << QStringList{"#Linux 9 :b", "#linux 10 :a"} << 1 << QStringList{"#linux", "#Linux"};
@@ -160,8 +180,7 @@ void TestChannelList::sortedStablyIgnoringCase_data() {
         << QStringList{QString::fromUtf8("#\u00fez"), QString::fromUtf8("#\u00ffa"),
                        QString::fromUtf8("#\u0100z"), QString::fromUtf8("#\u0101a")};
     QTest::newRow("underscore before letters")
-        << QStringList{"#AB 5 :x", "#aa 5 :x", "#a_ 5 :x"} << 3
-        << QStringList{"#a_", "#aa", "#AB"};
+        << QStringList{"#AB 5 :x", "#aa 5 :x", "#a_ 5 :x"} << 3 << QStringList{"#a_", "#aa", "#AB"};
 }
 
 void TestChannelList::sortedStablyIgnoringCase() {
@@ -173,8 +192,7 @@ void TestChannelList::sortedStablyIgnoringCase() {
     list.startChannelList();
     for (int i = 0; i < entries.size(); ++i) {
         list.addChannelEntry(entries[i]);
-        if ((i + 1) % firstBatch == 0)
-            QTRY_COMPARE(list.model()->rowCount(), i + 1);
+        if ((i + 1) % firstBatch == 0) QTRY_COMPARE(list.model()->rowCount(), i + 1);
     }
     list.endChannelList();
     QCOMPARE(shownChannels(*list.model()), order);
@@ -188,8 +206,7 @@ void TestChannelList::manyBatchesGiveTheSortedOrder() {
     for (int i = 0; i < 6000; ++i) {
         state = state * 1103515245u + 12345u;
         QString name = QStringLiteral("#n%1").arg((state >> 8) % 3000);
-        if (state & 1)
-            name = name.toUpper();
+        if (state & 1) name = name.toUpper();
         entries << name + QStringLiteral(" 5 :t");
     }
     RecordingListHost host;
@@ -197,8 +214,7 @@ void TestChannelList::manyBatchesGiveTheSortedOrder() {
     list.startChannelList();
     for (int i = 0; i < entries.size(); ++i) {
         list.addChannelEntry(entries[i]);
-        if (i % 500 == 499)
-            QTRY_COMPARE(list.model()->rowCount(), i + 1);
+        if (i % 500 == 499) QTRY_COMPARE(list.model()->rowCount(), i + 1);
     }
     list.endChannelList();
     QStringList expected = entries;
@@ -213,7 +229,9 @@ void TestChannelList::manyBatchesGiveTheSortedOrder() {
 void TestChannelList::rowsShowTheEntryParts() {
     RecordingListHost host;
     ChannelList list(host);
-    feed(list, {QStringLiteral("#zeph 42 :\x02" "Bold\x02 \x03" "4,12red\x0F and: more")});
+    feed(list, {QStringLiteral("#zeph 42 :\x02"
+                               "Bold\x02 \x03"
+                               "4,12red\x0F and: more")});
     ChannelListModel& model = *list.model();
     QCOMPARE(model.columnCount(), 3);
     QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Channel");
@@ -487,13 +505,12 @@ void TestChannelList::shortListToggles() {
 void TestChannelList::dispatcherFeedsTheList_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("rows"); // channel|users|topic
-    QTest::newRow("plain rows")
-        << QStringList{":irc.test 322 me #b 7 :bees", ":irc.test 322 me #A 12 :ants"}
-        << QStringList{"#A|12|ants", "#b|7|bees"};
+    QTest::newRow("plain rows") << QStringList{":irc.test 322 me #b 7 :bees",
+                                               ":irc.test 322 me #A 12 :ants"}
+                                << QStringList{"#A|12|ants", "#b|7|bees"};
     QTest::newRow("topic with colons")
         << QStringList{":irc.test 322 me #t 9 :a: b :c"} << QStringList{"#t|9|a: b :c"};
-    QTest::newRow("empty topic") << QStringList{":irc.test 322 me #e 9 :"}
-                                 << QStringList{"#e|9|"};
+    QTest::newRow("empty topic") << QStringList{":irc.test 322 me #e 9 :"} << QStringList{"#e|9|"};
     QTest::newRow("topic without colon")
         << QStringList{":irc.test 322 me #w 9 one"} << QStringList{"#w|9|one"};
     // The topic starts after the first ":" behind the name, not in it.

@@ -22,14 +22,14 @@ ChannelListPage::ChannelListPage(QWidget* parent) : QWidget(parent) {
     m_toolbar->setObjectName(QStringLiteral("chtoolbar"));
     m_get = addButton(QStringLiteral("ToolButton8"), QStringLiteral("Get Channel List"), false);
     m_shortList = addButton(QStringLiteral("ToolButton20"), QStringLiteral("Short List"), true);
-    m_addFavorite = addButton(QStringLiteral("ToolButton12"),
-                              QStringLiteral("Add Selected Channel to Favorite Channels List"),
-                              false);
+    m_addFavorite =
+        addButton(QStringLiteral("ToolButton12"),
+                  QStringLiteral("Add Selected Channel to Favorite Channels List"), false);
     m_refilter =
         addButton(QStringLiteral("ToolButton10"), QStringLiteral("Re-Filter Channel List"), false);
     m_smut = addButton(QStringLiteral("smutcheck"), QStringLiteral("Remove Adult Themes"), true);
-    m_join = addButton(QStringLiteral("ToolButton21"), QStringLiteral("Join Selected Channel"),
-                       false);
+    m_join =
+        addButton(QStringLiteral("ToolButton21"), QStringLiteral("Join Selected Channel"), false);
     m_special = addButton(QStringLiteral("ToolButton41"),
                           QStringLiteral("Use Special Channel List Processing"), true);
     buildFilters();
@@ -116,8 +116,7 @@ void ChannelListPage::attach(ChannelList* list) {
 }
 
 void ChannelListPage::setConnected(bool connected) {
-    if (m_list)
-        m_list->setConnected(connected);
+    if (m_list) m_list->setConnected(connected);
     m_toolbar->setEnabled(connected);
 }
 
@@ -141,9 +140,9 @@ void ChannelListPage::showState() {
     m_view->setEnabled(m_list->viewEnabled());
     // The rows look faded while they come in.
     QPalette palette = m_view->palette();
-    palette.setColor(QPalette::Text,
-                     m_list->viewEnabled() ? QWidget::palette().color(QPalette::ButtonText)
-                                           : QWidget::palette().color(QPalette::PlaceholderText));
+    palette.setColor(QPalette::Text, m_list->viewEnabled()
+                                         ? QWidget::palette().color(QPalette::ButtonText)
+                                         : QWidget::palette().color(QPalette::PlaceholderText));
     m_view->setPalette(palette);
 }
 
@@ -156,8 +155,7 @@ void ChannelListPage::showShortList(bool on) {
     m_view->setColumnHidden(ChannelListModel::UsersColumn, on);
     m_view->setColumnHidden(ChannelListModel::TopicColumn, on);
     m_view->setHeaderHidden(on);
-    if (m_shortList->isChecked() != on)
-        m_shortList->setChecked(on);
+    if (m_shortList->isChecked() != on) m_shortList->setChecked(on);
 }
 
 int ChannelListPage::selectedRow() const {

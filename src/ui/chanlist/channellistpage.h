@@ -34,20 +34,20 @@ private:
     int selectedRow() const;
 
     ChannelList* m_list = nullptr;
-    QToolBar* m_toolbar = nullptr; // chtoolbar
-    QToolButton* m_get = nullptr;          // ToolButton8
-    QToolButton* m_shortList = nullptr;    // ToolButton20
-    QToolButton* m_addFavorite = nullptr;  // ToolButton12
-    QToolButton* m_refilter = nullptr;     // ToolButton10
-    QToolButton* m_smut = nullptr;         // smutcheck
-    QToolButton* m_join = nullptr;         // ToolButton21
-    QToolButton* m_special = nullptr;      // ToolButton41
-    QCheckBox* m_useKeyword = nullptr;     // CheckBox7
-    QLineEdit* m_keyword = nullptr;        // Edit1
-    QSpinBox* m_min = nullptr;             // SpinEdit1
-    QSpinBox* m_max = nullptr;             // SpinEdit3
-    QProgressBar* m_gauge = nullptr;       // channelguage
-    QTreeView* m_view = nullptr;           // channellist
+    QToolBar* m_toolbar = nullptr;        // chtoolbar
+    QToolButton* m_get = nullptr;         // ToolButton8
+    QToolButton* m_shortList = nullptr;   // ToolButton20
+    QToolButton* m_addFavorite = nullptr; // ToolButton12
+    QToolButton* m_refilter = nullptr;    // ToolButton10
+    QToolButton* m_smut = nullptr;        // smutcheck
+    QToolButton* m_join = nullptr;        // ToolButton21
+    QToolButton* m_special = nullptr;     // ToolButton41
+    QCheckBox* m_useKeyword = nullptr;    // CheckBox7
+    QLineEdit* m_keyword = nullptr;       // Edit1
+    QSpinBox* m_min = nullptr;            // SpinEdit1
+    QSpinBox* m_max = nullptr;            // SpinEdit3
+    QProgressBar* m_gauge = nullptr;      // channelguage
+    QTreeView* m_view = nullptr;          // channellist
 };
 
 } // namespace zephlin
