@@ -7,6 +7,7 @@
 #include "settings/programfolder.h"
 #include "themes/shippedthemes.h"
 #include "themes/themeuse.h"
+#include "ui/channelspage.h"
 #include "ui/chats/chatpanels.h"
 #include "ui/connectionpage.h"
 #include "ui/dcc/fileserverpage.h"
@@ -74,8 +75,15 @@ bool Application::start(const QString& executableDir) {
     services.dcc = this;
     m_ignore = std::make_unique<IgnoreList>(m_protectionLink);
     services.protection = m_ignore.get();
+    m_channelList = std::make_unique<ChannelList>(m_listHost);
+    services.channelList = m_channelList.get();
     m_connection = std::make_unique<ServerConnection>(services);
     m_protectionLink.setConnection(m_connection.get());
+    m_listHost.setConnection(m_connection.get());
+    m_listHost.setFavorites([this](const QString& channel) {
+        m_window->connectionPage()->channelsPage()->addFavorite(channel);
+    });
+    m_window->attachChannelList(m_channelList.get());
     startDcc();
     startScripts();
     m_connection->notifyList().setCaptions(m_settings.notify.notifies);

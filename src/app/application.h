@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ircurl.h"
+#include "chanlist/channellist.h"
+#include "chanlist/connectionlisthost.h"
 #include "chats/chatregistry.h"
 #include "commands/chatactions.h"
 #include "commands/dccactions.h"
@@ -104,6 +106,8 @@ private:
     ConnectionProtectionLink m_protectionLink;
     std::unique_ptr<IgnoreList> m_ignore;
     std::unique_ptr<MainWindow> m_window;
+    ConnectionListHost m_listHost;
+    std::unique_ptr<ChannelList> m_channelList;
     std::unique_ptr<ServerConnection> m_connection;
     std::unique_ptr<ConnectionDccLink> m_dccLink;
     std::unique_ptr<DccHub> m_dcc;

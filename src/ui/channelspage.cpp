@@ -149,8 +149,11 @@ void ChannelsPage::addToFavoritesClicked() {
     const QString channel = withHash(m_channel->text().trimmed());
     if (channel.isEmpty()) return;
     const QString description = m_description->text().trimmed();
-    m_favchannels->addItem(description.isEmpty() ? channel
-                                                 : channel + DescriptionSeparator + description);
+    addFavorite(description.isEmpty() ? channel : channel + DescriptionSeparator + description);
+}
+
+void ChannelsPage::addFavorite(const QString& item) {
+    m_favchannels->addItem(item);
     storeFavorites();
 }
 

@@ -26,6 +26,8 @@ public:
 
     void joinClicked();
     void addToFavoritesClicked();
+    // "#name" or "#name  -  description", from here or the channel list.
+    void addFavorite(const QString& item);
     void joinSelectedClicked();
     void removeSelectedClicked();
     void inviteClicked();

@@ -3,6 +3,7 @@
 #include "chats/chatregistry.h"
 #include "settings/settings.h"
 #include "ui/banlistdialog.h"
+#include "ui/chanlist/channellistpage.h"
 #include "ui/chats/chatpanels.h"
 #include "ui/chats/tpickerpanel.h"
 #include "ui/connectionpage.h"
@@ -96,12 +97,18 @@ QWidget* MainWindow::buildHeaderPage(int row) {
         return m_dccChatPage = new DccChatPage(m_settings);
     if (HeaderPanelNames[row] == QLatin1String("filepanel"))
         return m_filesPage = new FilesPage(m_settings);
+    if (HeaderPanelNames[row] == QLatin1String("channelpanel"))
+        return m_channelListPage = new ChannelListPage;
     return placeholderPage(HeaderPanelNames[row], HeaderRows[row]);
 }
 
 void MainWindow::attachDcc(DccActions* dcc) {
     m_dccChatPage->attach(dcc);
     m_connectionPage->notifyPage()->attachDcc(dcc);
+}
+
+void MainWindow::attachChannelList(ChannelList* list) {
+    m_channelListPage->attach(list);
 }
 
 void MainWindow::attach(ServerConnection* connection) {
@@ -257,8 +264,8 @@ void MainWindow::setRawInputEnabled(bool enabled) {
     m_connectionPage->setRawInputEnabled(enabled);
 }
 
-void MainWindow::setChannelListEnabled(bool) {
-    // The channel-list tool bar comes with the channel list page.
+void MainWindow::setChannelListEnabled(bool enabled) {
+    m_channelListPage->setConnected(enabled);
 }
 
 void MainWindow::selectPickerTop() {

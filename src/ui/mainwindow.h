@@ -11,6 +11,8 @@ class QPlainTextEdit;
 
 namespace zephlin {
 
+class ChannelList;
+class ChannelListPage;
 class ChatPages;
 class ChatPanels;
 class ChatRegistry;
@@ -48,6 +50,9 @@ public:
     // The "DCC Chat" and "Files" header pages.
     DccChatPage* dccChatPage() const { return m_dccChatPage; }
     FilesPage* filesPage() const { return m_filesPage; }
+    // The "Public Chat" page: the channel list.
+    ChannelListPage* channelListPage() const { return m_channelListPage; }
+    void attachChannelList(ChannelList* list);
     // The chat offers of the DCC Chat page and the notify list's DCC button.
     void attachDcc(DccActions* dcc);
     QComboBox* statusList() const { return m_statuslist; }
@@ -92,6 +97,7 @@ private:
     ConnectionPage* m_connectionPage = nullptr;
     DccChatPage* m_dccChatPage = nullptr;
     FilesPage* m_filesPage = nullptr;
+    ChannelListPage* m_channelListPage = nullptr;
     QComboBox* m_statuslist = nullptr;
     QLabel* m_panel6 = nullptr;
     std::function<void()> m_closeHandler;
