@@ -176,6 +176,8 @@ void TestConnectionScripted::fallbackEndsWhenStartIsUnlisted() {
     for (const char* refused : {"Yournick", "a", "b"})
         server.sendLine(QStringLiteral(":irc.x 433 * %1 :in use").arg(refused));
     QTRY_COMPARE(h.connection->connectionState(), QStringLiteral("disconnected"));
+    // The server side may not have read the last lines when the client gives up.
+    QCOMPARE(server.waitForLine(QStringLiteral("NICK b")), QStringLiteral("NICK b"));
     QCOMPARE(server.receivedLines().filter(QRegularExpression("^NICK ")),
              (QStringList{"NICK Yournick", "NICK a", "NICK b"}));
 }
