@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "support/recorders.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -83,9 +84,11 @@ bool portFree(int port) {
     return probe.listen(QHostAddress::Any, quint16(port));
 }
 
-// The lowest port of ten free ones: 1060 when nothing else holds them.
+// Ten free ports from a random start: other tests running at the same time
+// use the default range, and one of them may take a port this test just freed.
 int freePortBlock() {
-    for (int base = 1060; base < 60000; base += 997) {
+    const int start = 20000 + int(QRandomGenerator::global()->bounded(30000));
+    for (int base = start; base < 60000; base += 997) {
         bool free = true;
         for (int port = base; port < base + 10 && free; ++port)
             free = portFree(port);
