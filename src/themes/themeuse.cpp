@@ -137,19 +137,19 @@ void deleteuse(QStringList& uses, const QString& themeName, const QString& entry
     }
 }
 
-LoadedTheme loadusedtheme(const QString& themes, const QString& name) {
+QString findtheme(const QString& themes, const QString& name) {
     const QString file = name + QStringLiteral(".zth");
-    QString found = name;
-    if (!QFile::exists(themes + file)) {
-        const QStringList entries =
-            QDir(themes).entryList({QStringLiteral("*.zth")}, QDir::Files, QDir::Name);
-        for (const QString& entry : entries)
-            if (entry.compare(file, Qt::CaseInsensitive) == 0) {
-                found = entry.chopped(4);
-                break;
-            }
-    }
-    return loadtheme(themes, found);
+    if (QFile::exists(themes + file)) return name;
+    const QStringList entries =
+        QDir(themes).entryList({QStringLiteral("*.zth")}, QDir::Files, QDir::Name);
+    for (const QString& entry : entries)
+        if (entry.compare(file, Qt::CaseInsensitive) == 0) return entry.chopped(4);
+    return QString();
+}
+
+LoadedTheme loadusedtheme(const QString& themes, const QString& name) {
+    const QString found = findtheme(themes, name);
+    return loadtheme(themes, found.isEmpty() ? name : found);
 }
 
 } // namespace zephlin

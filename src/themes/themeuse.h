@@ -35,6 +35,7 @@ void deleteuse(QStringList& uses, const QString& themeName, const QString& entry
 
 // Loads a theme named in lower case: file names on Linux keep their case,
 // so the file is found without regard to it.
+QString findtheme(const QString& themes, const QString& name); // empty: none
 LoadedTheme loadusedtheme(const QString& themes, const QString& name);
 
 } // namespace zephlin

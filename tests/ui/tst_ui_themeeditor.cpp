@@ -8,6 +8,9 @@
 #include "ui/chattext/tchattext.h"
 #include "ui/themes/sendthemedialog.h"
 #include "ui/themes/themeeditorpage.h"
+#include "settings/serverlist.h"
+#include "settings/settings.h"
+#include "ui/mainwindow.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +86,8 @@ private slots:
     void sendThemeDialog_data();
     void sendThemeDialog();
     void editorRender();
+    void settingsPageOpensTheRecentTheme_data();
+    void settingsPageOpensTheRecentTheme();
 };
 
 void TestUiThemeEditor::chooserHasEveryProperty() {
@@ -360,6 +366,35 @@ void TestUiThemeEditor::editorRender() {
         QVERIFY(shot.save(file));
         qInfo("wrote %s", qPrintable(file));
     }
+}
+
+void TestUiThemeEditor::settingsPageOpensTheRecentTheme_data() {
+    QTest::addColumn<QString>("recent");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("saved theme") << "midnight" << "Midnight";
+    QTest::newRow("missing theme") << "gone" << "NewTheme1";
+    QTest::newRow("path outside") << "../midnight" << "NewTheme1";
+    QTest::newRow("the start value") << "0" << "NewTheme1";
+}
+
+void TestUiThemeEditor::settingsPageOpensTheRecentTheme() {
+    QFETCH(QString, recent);
+    QFETCH(QString, opened);
+    QTemporaryDir dir;
+    const QString themes = dir.path() + "/themes/";
+    QVERIFY(QDir(dir.path()).mkdir("themes"));
+    QVERIFY(installshippedthemes(themes));
+    QVERIFY(QFile::copy(themes + "Midnight.zth", dir.path() + "/midnight.zth"));
+    Settings settings;
+    settings.display.recent = recent;
+    ServerList servers;
+    MainWindow window(settings, servers);
+    QStringList uses = defaultthemeuses();
+    ThemeEditorPage* page = window.attachThemes(themes, uses);
+    QCOMPARE(page->currenttheme().name, opened);
+    QVERIFY(window.findChild<QTabWidget*>()->indexOf(page) >= 0);
+    page->edittheme("Daylight");
+    QCOMPARE(settings.display.recent, QStringLiteral("daylight"));
 }
 
 QTEST_MAIN(TestUiThemeEditor)

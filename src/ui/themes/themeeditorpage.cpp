@@ -278,6 +278,7 @@ void ThemeEditorPage::edittheme(const QString& name) {
     m_theme = loaded.record;
     m_tile = loaded.tile;
     m_editing = true;
+    if (name != QLatin1String("NewTheme1")) emit themeOpened(m_theme.name);
     updatecaption();
     updatepreview();
     if (m_property) loadeditor(*m_property);
@@ -445,6 +446,7 @@ void ThemeEditorPage::savethemeas(const QString& path) {
         return;
     }
     emit themeSaved(name);
+    emit themeOpened(name);
 }
 
 void ThemeEditorPage::deletetheme() {

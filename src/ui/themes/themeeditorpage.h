@@ -53,6 +53,8 @@ public:
 
 signals:
     void themeSaved(const QString& name);
+    // A theme from disk is now edited (not the built-in new theme).
+    void themeOpened(const QString& name);
 
 private:
     QWidget* buildbuttons();
