@@ -143,9 +143,9 @@ void Application::startDcc() {
                   m_transferActions.get(), m_window.get());
     files->fileServerPage()->setProgramFolder(m_folder);
     files->fileServerPage()->refresh();
-    m_themeSending = std::make_unique<ThemeSending>(*m_dcc, *m_chatActions,
-                                                    m_folder + QStringLiteral("themes/"),
-                                                    sendThemeDialogs(m_window.get()));
+    m_themeSending =
+        std::make_unique<ThemeSending>(*m_dcc, *m_chatActions, m_folder + QStringLiteral("themes/"),
+                                       sendThemeDialogs(m_window.get()));
 }
 
 void Application::startScripts() {

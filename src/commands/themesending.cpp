@@ -14,12 +14,14 @@ void ThemeSending::sendTheme(const theme& record, const QString& nick) {
     const QStringList files = themefilestosend(record);
     m_confirm(nick, record.name, [this, files, nick](bool send) {
         if (!send) return;
-        for (const QString& file : files) m_dcc.offerThemeFile(nick, file, m_themes);
+        for (const QString& file : files)
+            m_dcc.offerThemeFile(nick, file, m_themes);
     });
 }
 
 void ThemeSending::showThemeInfo(Tpickeritem& chat, const LoadedTheme& loaded) {
-    for (const QString& line : themeinfolines(loaded)) m_writer.writeChatLine(&chat, line, 0);
+    for (const QString& line : themeinfolines(loaded))
+        m_writer.writeChatLine(&chat, line, 0);
 }
 
 } // namespace zephlin

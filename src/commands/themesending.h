@@ -2,8 +2,8 @@
 
 #include "themes/themefile.h"
 
-#include <QString>
 #include <functional>
+#include <QString>
 
 namespace zephlin {
 

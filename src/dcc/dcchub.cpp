@@ -72,8 +72,7 @@ void DccHub::offerFile(const QString& nick, const QString& fileName, const QStri
     m_transfers->sendfile(nick, fileName, folder, false);
 }
 
-void DccHub::offerThemeFile(const QString& nick, const QString& fileName,
-                            const QString& folder) {
+void DccHub::offerThemeFile(const QString& nick, const QString& fileName, const QString& folder) {
     m_transfers->sendfile(nick, fileName, folder, true);
 }
 

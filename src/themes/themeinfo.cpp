@@ -13,7 +13,8 @@ QStringList themeinfolines(const LoadedTheme& loaded) {
         lines.append(QStringLiteral("--Errors: None."));
     } else {
         lines.append(QStringLiteral("--Errors:"));
-        for (const QString& error : errors) lines.append(QStringLiteral("-- ") + error);
+        for (const QString& error : errors)
+            lines.append(QStringLiteral("-- ") + error);
     }
     lines.append(rule);
     return lines;
@@ -33,8 +34,12 @@ QString sendthemetext() {
                           "ZephlinIRC Themes can only be used by other ZephlinIRC v2.00+ users.");
 }
 
-QString sendingtotext(const QString& nick) { return QStringLiteral("Sending to: ") + nick; }
+QString sendingtotext(const QString& nick) {
+    return QStringLiteral("Sending to: ") + nick;
+}
 
-QString themenametext(const QString& name) { return QStringLiteral("Theme Name: ") + name; }
+QString themenametext(const QString& name) {
+    return QStringLiteral("Theme Name: ") + name;
+}
 
 } // namespace zephlin

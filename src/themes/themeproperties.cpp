@@ -14,8 +14,8 @@ QString colourhelp(const QString& what) {
                           "background of the chat window to sample a color.");
 }
 QString sizehelp(const QString& what) {
-    return QStringLiteral("Move the slider bar above to change the size of the font for ") +
-           what + QLatin1Char('.');
+    return QStringLiteral("Move the slider bar above to change the size of the font for ") + what +
+           QLatin1Char('.');
 }
 QString fonthelp(const QString& what) {
     return QStringLiteral("Select the font for ") + what + QStringLiteral(" from the list above.");
@@ -28,14 +28,18 @@ QString marginhelp(const QString& edge) {
            QStringLiteral(" edge of the chat text.  Click View Margins to see the margins.");
 }
 
-ThemeProperty separator() { return {QStringLiteral("--------------------"), E::None, {}, {}}; }
+ThemeProperty separator() {
+    return {QStringLiteral("--------------------"), E::None, {}, {}};
+}
 
 std::vector<ThemeProperty> buildproperties() {
     const QString you = QStringLiteral("text that you type");
     const QString other = QStringLiteral("text that others type");
     const QString server = QStringLiteral("messages from the server");
     return {
-        {QStringLiteral("What uses this Theme?"), E::Uses, {},
+        {QStringLiteral("What uses this Theme?"),
+         E::Uses,
+         {},
          QStringLiteral("Add the channels and nicknames that use this theme, or make it a "
                         "default.")},
         separator(),

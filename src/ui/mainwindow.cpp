@@ -2,6 +2,7 @@
 
 #include "chats/chatregistry.h"
 #include "settings/settings.h"
+#include "themes/themeuse.h"
 #include "ui/banlistdialog.h"
 #include "ui/chanlist/channellistpage.h"
 #include "ui/chats/chatpanels.h"
@@ -11,7 +12,6 @@
 #include "ui/dcc/filespage.h"
 #include "ui/dcc/offerdialogs.h"
 #include "ui/notifypage.h"
-#include "themes/themeuse.h"
 #include "ui/themes/themeeditorpage.h"
 
 #include <QCloseEvent>

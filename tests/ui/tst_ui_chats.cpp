@@ -514,10 +514,15 @@ void TestUiChats::everyPartTakesTheChatsTheme_data() {
     QTest::addColumn<QString>("use");
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("theme");
-    QTest::newRow("own use") << "midnight,CH#four" << "#four" << "Midnight";
-    QTest::newRow("shorter name of a used channel") << "midnight,CH#fourth" << "#four"
+    QTest::newRow("own use") << "midnight,CH#four"
+                             << "#four"
+                             << "Midnight";
+    QTest::newRow("shorter name of a used channel") << "midnight,CH#fourth"
+                                                    << "#four"
                                                     << "Midnight";
-    QTest::newRow("default") << "midnight,CH#fourth" << "#five" << "Daylight";
+    QTest::newRow("default") << "midnight,CH#fourth"
+                             << "#five"
+                             << "Daylight";
 }
 
 void TestUiChats::everyPartTakesTheChatsTheme() {
@@ -532,8 +537,7 @@ void TestUiChats::everyPartTakesTheChatsTheme() {
     w.click(chat);
     chat->nicklist->fillmembers({"@me", "bob"}, QStringLiteral("me"));
     ChatPage* page = w.page(chat);
-    const LoadedTheme expected =
-        loadtheme(w.dir.path() + QStringLiteral("/themes/"), theme);
+    const LoadedTheme expected = loadtheme(w.dir.path() + QStringLiteral("/themes/"), theme);
     QCOMPARE(page->chattext()->themename(), theme);
     const QImage text = page->chattext()->grab().toImage();
     QCOMPARE(text.pixel(text.width() / 2, text.height() - 2),

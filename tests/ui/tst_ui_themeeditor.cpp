@@ -2,15 +2,15 @@
 // use panel moves defaults, the dialogs open without blocking; and the
 // "Send Theme" dialog.
 #include "chattext/palette.h"
+#include "settings/serverlist.h"
+#include "settings/settings.h"
 #include "support/recorders.h"
 #include "themes/shippedthemes.h"
 #include "themes/themeuse.h"
 #include "ui/chattext/tchattext.h"
+#include "ui/mainwindow.h"
 #include "ui/themes/sendthemedialog.h"
 #include "ui/themes/themeeditorpage.h"
-#include "settings/serverlist.h"
-#include "settings/settings.h"
-#include "ui/mainwindow.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -54,7 +54,8 @@ struct EditorFixture {
     QStringList uselist() {
         QStringList items;
         auto* list = child<QListWidget>("uselist");
-        for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
         return items;
     }
     void addUse(int kind, const QString& argument = QString()) {
@@ -65,7 +66,9 @@ struct EditorFixture {
     }
 };
 
-QRgb previewcorner(Tchattext* preview) { return preview->grab().toImage().pixel(2, 2); }
+QRgb previewcorner(Tchattext* preview) {
+    return preview->grab().toImage().pixel(2, 2);
+}
 } // namespace
 
 class TestUiThemeEditor : public QObject {
@@ -75,6 +78,8 @@ private slots:
     void editors_data();
     void editors();
     void paletteAndSampleTakeTheColour();
+    void entryAndListPreview_data();
+    void entryAndListPreview();
     void separatorsSelectNothing();
     void useKindShowsTheArgumentBox_data();
     void useKindShowsTheArgumentBox();
@@ -109,16 +114,38 @@ void TestUiThemeEditor::editors_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
-    QTest::newRow("author") << "Author" << "text Sam" << "Author" << "Sam";
-    QTest::newRow("font size") << "Other Font Size" << "slider 20" << "othersize" << "20";
-    QTest::newRow("font size above the range") << "You Font Size" << "slider 60" << "yousize"
+    QTest::newRow("author") << "Author"
+                            << "text Sam"
+                            << "Author"
+                            << "Sam";
+    QTest::newRow("font size") << "Other Font Size"
+                               << "slider 20"
+                               << "othersize"
+                               << "20";
+    QTest::newRow("font size above the range") << "You Font Size"
+                                               << "slider 60"
+                                               << "yousize"
                                                << "24";
-    QTest::newRow("right margin") << "Right Margin" << "margin 700" << "textscalex2" << "700";
-    QTest::newRow("top margin") << "Top Margin" << "margin 120" << "textscaley1" << "120";
-    QTest::newRow("yes") << "Server Bold" << "yes" << "serverbold" << "true";
-    QTest::newRow("ignore mIRC colour") << "Ignore Mirc Textcolor" << "yes"
-                                        << "ignoremirctextcolor" << "true";
-    QTest::newRow("font") << "List Font" << "font" << "nicklistfont" << "<font>";
+    QTest::newRow("right margin") << "Right Margin"
+                                  << "margin 700"
+                                  << "textscalex2"
+                                  << "700";
+    QTest::newRow("top margin") << "Top Margin"
+                                << "margin 120"
+                                << "textscaley1"
+                                << "120";
+    QTest::newRow("yes") << "Server Bold"
+                         << "yes"
+                         << "serverbold"
+                         << "true";
+    QTest::newRow("ignore mIRC colour") << "Ignore Mirc Textcolor"
+                                        << "yes"
+                                        << "ignoremirctextcolor"
+                                        << "true";
+    QTest::newRow("font") << "List Font"
+                          << "font"
+                          << "nicklistfont"
+                          << "<font>";
 }
 
 void TestUiThemeEditor::editors() {
@@ -160,6 +187,44 @@ void TestUiThemeEditor::editors() {
         {"ignoremirctextcolor", t.ignoremirctextcolor ? "true" : "false"},
         {"nicklistfont", t.nicklistfont}};
     QCOMPARE(fields.at(field), expected);
+}
+
+// Entry line and user list colours show in the preview beside the text.
+void TestUiThemeEditor::entryAndListPreview_data() {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("entry back") << "Text Entry BackColor"
+                                << "entry";
+    QTest::newRow("list back") << "List BackColor"
+                               << "list";
+    QTest::newRow("list op back") << "List Op BackColor"
+                                  << "op";
+}
+
+void TestUiThemeEditor::entryAndListPreview() {
+    QFETCH(QString, property);
+    QFETCH(QString, part);
+    EditorFixture f;
+    f.page.edittheme("Daylight");
+    f.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+    f.page.editProperty(property);
+    const QRgb chosen = qRgb(12, 200, 34);
+    f.page.setcolour(chosen);
+    QImage shot;
+    QPoint at;
+    if (part == "entry") {
+        auto* entry = f.child<QLineEdit>("entrypreview");
+        shot = entry->grab().toImage();
+        at = QPoint(shot.width() - 6, shot.height() / 2);
+    } else {
+        auto* list = f.child<QListWidget>("listpreview");
+        shot = list->viewport()->grab().toImage();
+        at = part == "op"
+                 ? QPoint(shot.width() - 4, list->visualItemRect(list->item(0)).center().y())
+                 : QPoint(shot.width() / 2, shot.height() - 3);
+    }
+    QCOMPARE(shot.pixel(at), chosen);
 }
 
 // Left click on the palette, "Mix"'s dialog and a right click in the preview
@@ -250,9 +315,12 @@ void TestUiThemeEditor::channelDefaultMovesAndStays() {
 void TestUiThemeEditor::saveWritesIntoTheThemesFolder_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("name"); // empty: nothing saved
-    QTest::newRow("with the ending") << "cool.zth" << "cool";
-    QTest::newRow("without") << "warm" << "warm";
-    QTest::newRow("another folder") << "/tmp/elsewhere/cold.zth" << "cold";
+    QTest::newRow("with the ending") << "cool.zth"
+                                     << "cool";
+    QTest::newRow("without") << "warm"
+                             << "warm";
+    QTest::newRow("another folder") << "/tmp/elsewhere/cold.zth"
+                                    << "cold";
 }
 
 void TestUiThemeEditor::saveWritesIntoTheThemesFolder() {
@@ -329,13 +397,14 @@ void TestUiThemeEditor::sendThemeDialog() {
     QFETCH(bool, confirmed);
     QWidget owner;
     std::optional<bool> answer;
-    sendThemeDialogs(&owner)("bob", "Midnight", [&](bool send) { answer = send; });
+    sendThemeDialogs (&owner)("bob", "Midnight", [&](bool send) { answer = send; });
     auto* dialog = owner.findChild<QDialog*>("Tsendthemeform");
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(!answer);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Send Theme"));
     QStringList texts;
-    for (QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text();
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        texts << label->text();
     QCOMPARE(texts, (QStringList{"You are about to send this Theme to the Nickname listed "
                                  "below.  ZephlinIRC Themes can only be used by other "
                                  "ZephlinIRC v2.00+ users.",
@@ -371,10 +440,14 @@ void TestUiThemeEditor::editorRender() {
 void TestUiThemeEditor::settingsPageOpensTheRecentTheme_data() {
     QTest::addColumn<QString>("recent");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("saved theme") << "midnight" << "Midnight";
-    QTest::newRow("missing theme") << "gone" << "NewTheme1";
-    QTest::newRow("path outside") << "../midnight" << "NewTheme1";
-    QTest::newRow("the start value") << "0" << "NewTheme1";
+    QTest::newRow("saved theme") << "midnight"
+                                 << "Midnight";
+    QTest::newRow("missing theme") << "gone"
+                                   << "NewTheme1";
+    QTest::newRow("path outside") << "../midnight"
+                                  << "NewTheme1";
+    QTest::newRow("the start value") << "0"
+                                     << "NewTheme1";
 }
 
 void TestUiThemeEditor::settingsPageOpensTheRecentTheme() {

@@ -185,10 +185,10 @@ void TestDccHub::sendTheme_data() {
     QTest::addColumn<QString>("tilename");
     QTest::addColumn<bool>("send");
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("with a picture: two offers") << true << "stars.bmp" << true
-                                                << QStringList{"Night.zthzzz", "stars.bmpzzz"};
-    QTest::newRow("without a picture: one offer") << false << "l" << true
-                                                  << QStringList{"Night.zthzzz"};
+    QTest::newRow("with a picture: two offers")
+        << true << "stars.bmp" << true << QStringList{"Night.zthzzz", "stars.bmpzzz"};
+    QTest::newRow("without a picture: one offer")
+        << false << "l" << true << QStringList{"Night.zthzzz"};
     QTest::newRow("picture outside the themes folder is not sent")
         << true << "../secret.wav" << true << QStringList{"Night.zthzzz"};
     QTest::newRow("cancel sends nothing") << true << "stars.bmp" << false << QStringList{};
@@ -256,12 +256,13 @@ void TestDccHub::showThemeInfo() {
     t.h.chats.written.clear();
     sending.showThemeInfo(*chat, loaded);
     const QString rule = QStringLiteral("------------------------------");
-    const QStringList expected = QStringList{rule, "------ Theme Information -----",
-                                             "--Name: Night", "--Author: Sam",
-                                             "--Description: Dark blue"} +
-                                 errorLines + QStringList{rule};
+    const QStringList expected =
+        QStringList{rule, "------ Theme Information -----", "--Name: Night", "--Author: Sam",
+                    "--Description: Dark blue"} +
+        errorLines + QStringList{rule};
     QCOMPARE(t.h.chats.linesIn(chat->caption), expected);
-    for (const auto& w : t.h.chats.written) QCOMPARE(w.style, 0);
+    for (const auto& w : t.h.chats.written)
+        QCOMPARE(w.style, 0);
 }
 
 QTEST_MAIN(TestDccHub)

@@ -149,8 +149,8 @@ void TestThemesUse::addUse() {
 void TestThemesUse::panelEntriesAndDelete_data() {
     QTest::addColumn<QString>("deleted");
     QTest::addColumn<QStringList>("entries");
-    const QStringList all{"Channel Default", "Channel #zeph", "Private Default", "Private: Bob",
-                          "DCC Default", "DCC: amy"};
+    const QStringList all{"Channel Default", "Channel #zeph", "Private Default",
+                          "Private: Bob",    "DCC Default",   "DCC: amy"};
     QTest::newRow("nothing") << "" << all;
     QTest::newRow("channel") << "Channel #zeph"
                              << QStringList{"Channel Default", "Private Default", "Private: Bob",

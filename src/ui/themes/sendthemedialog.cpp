@@ -34,14 +34,14 @@ SendThemeDialog::SendThemeDialog(const QString& nick, const QString& themeName, 
 
 ThemeSending::Confirm sendThemeDialogs(QWidget* parent) {
     QPointer<QWidget> owner(parent);
-    return [owner](const QString& nick, const QString& themeName,
-                   std::function<void(bool)> answered) {
-        auto* dialog = new SendThemeDialog(nick, themeName, owner);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &QDialog::finished, dialog,
-                         [answered](int result) { answered(result == QDialog::Accepted); });
-        dialog->open();
-    };
+    return
+        [owner](const QString& nick, const QString& themeName, std::function<void(bool)> answered) {
+            auto* dialog = new SendThemeDialog(nick, themeName, owner);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(dialog, &QDialog::finished, dialog,
+                             [answered](int result) { answered(result == QDialog::Accepted); });
+            dialog->open();
+        };
 }
 
 } // namespace zephlin

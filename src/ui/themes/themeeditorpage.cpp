@@ -39,7 +39,8 @@ public:
                 m_image.setPixel(x, y, QColor::fromHsl(x * 359 / 255, 255, lightness).rgb());
             }
         for (int y = 120; y < 136; ++y)
-            for (int x = 0; x < 256; ++x) m_image.setPixel(x, y, qRgb(x, x, x));
+            for (int x = 0; x < 256; ++x)
+                m_image.setPixel(x, y, qRgb(x, x, x));
     }
     std::function<void(QRgb)> picked;
     QRgb colourat(QPoint point) const {
@@ -92,7 +93,7 @@ private:
 
 namespace {
 const char* const UseKinds[] = {"Channel Default", "Private Chat Default", "DCC Chat Default",
-                                "Channel", "Private Chat", "DCC Chat"};
+                                "Channel",         "Private Chat",         "DCC Chat"};
 constexpr int FirstNamedUse = 3;
 } // namespace
 
@@ -107,7 +108,8 @@ ThemeEditorPage::ThemeEditorPage(QString themes, QStringList& uses, FrontEnd& ui
     left->addWidget(buildbuttons());
     m_chooser = new QComboBox(this);
     m_chooser->setObjectName(QStringLiteral("ComboBox3"));
-    for (const ThemeProperty& property : themeproperties()) m_chooser->addItem(property.label);
+    for (const ThemeProperty& property : themeproperties())
+        m_chooser->addItem(property.label);
     left->addWidget(m_chooser);
     left->addWidget(buildeditors(), 1);
     m_tip = new QLabel(this);
@@ -115,16 +117,64 @@ ThemeEditorPage::ThemeEditorPage(QString themes, QStringList& uses, FrontEnd& ui
     m_tip->setWordWrap(true);
     left->addWidget(m_tip);
     outer->addLayout(left);
-    m_preview = new Tchattext(this);
-    m_preview->setObjectName(QStringLiteral("themepreview"));
-    m_preview->setpreview(true);
-    m_frame = new MarginFrame(m_preview);
-    outer->addWidget(m_preview, 1);
+    outer->addLayout(buildpreview(), 1);
     connect(m_chooser, &QComboBox::textActivated, this, &ThemeEditorPage::editProperty);
     connect(m_preview, &Tchattext::colourSampled, this, &ThemeEditorPage::setcolour);
     edittheme(QStringLiteral("NewTheme1"));
     m_editing = false;
     editProperty(themeproperties().front().label);
+}
+
+// The sample chat: its text, a user list and an entry line, as a chat shows them.
+QLayout* ThemeEditorPage::buildpreview() {
+    auto* column = new QVBoxLayout;
+    auto* row = new QHBoxLayout;
+    m_preview = new Tchattext(this);
+    m_preview->setObjectName(QStringLiteral("themepreview"));
+    m_preview->setpreview(true);
+    m_frame = new MarginFrame(m_preview);
+    row->addWidget(m_preview, 1);
+    m_listpreview = new QListWidget(this);
+    m_listpreview->setObjectName(QStringLiteral("listpreview"));
+    m_listpreview->setFixedWidth(110);
+    m_listpreview->setFocusPolicy(Qt::NoFocus);
+    for (const char* nick : {"@Ike", "+Max", "Zoe", "Me"})
+        m_listpreview->addItem(QString::fromLatin1(nick));
+    row->addWidget(m_listpreview);
+    column->addLayout(row, 1);
+    m_entrypreview = new QLineEdit(QStringLiteral("Type here to chat"), this);
+    m_entrypreview->setObjectName(QStringLiteral("entrypreview"));
+    m_entrypreview->setReadOnly(true);
+    column->addWidget(m_entrypreview);
+    return column;
+}
+
+void ThemeEditorPage::updatesidepreviews() {
+    const theme& t = m_theme;
+    const auto colour = [](int bgr) { return QColor(colourFromTheme(bgr)); };
+    QPalette entry = m_entrypreview->palette();
+    entry.setColor(QPalette::Base, colour(t.textentrybackcolor));
+    entry.setColor(QPalette::Text, colour(t.textentrytextcolor));
+    m_entrypreview->setPalette(entry);
+    QFont entryFont(t.textentryfont);
+    entryFont.setPointSize(qBound(1, t.textentryfontsize, MaxFontSize));
+    m_entrypreview->setFont(entryFont);
+    QPalette list = m_listpreview->palette();
+    list.setColor(QPalette::Base, colour(t.nicklistbackcolor));
+    list.setColor(QPalette::Highlight, colour(t.nicklistselectbackcolor));
+    list.setColor(QPalette::HighlightedText, colour(t.nicklistselecttextcolor));
+    m_listpreview->setPalette(list);
+    QFont listFont(t.nicklistfont);
+    listFont.setPointSize(qBound(1, t.nicklistfontsize, MaxFontSize));
+    m_listpreview->setFont(listFont);
+    const std::pair<int, int> rows[] = {{t.nicklistopbackcolor, t.nicklistoptextcolor},
+                                        {t.nicklistvoicebackcolor, t.nicklistvoicetextcolor},
+                                        {t.nicklistslimebackcolor, t.nicklistslimetextcolor},
+                                        {t.nicklistbackcolor, t.nicklistmetextcolor}};
+    for (int i = 0; i < m_listpreview->count(); ++i) {
+        m_listpreview->item(i)->setBackground(colour(rows[i].first));
+        m_listpreview->item(i)->setForeground(colour(rows[i].second));
+    }
 }
 
 QWidget* ThemeEditorPage::buildbuttons() {
@@ -169,7 +219,8 @@ QWidget* ThemeEditorPage::buildusepanel() {
     column->addWidget(new QLabel(QStringLiteral("Add a Use"), panel));
     m_usekind = new QComboBox(panel);
     m_usekind->setObjectName(QStringLiteral("ComboBox2"));
-    for (const char* kind : UseKinds) m_usekind->addItem(QString::fromLatin1(kind));
+    for (const char* kind : UseKinds)
+        m_usekind->addItem(QString::fromLatin1(kind));
     column->addWidget(m_usekind);
     m_argumentlabel = new QLabel(QStringLiteral("Argument..."), panel);
     m_argument = new QLineEdit(panel);
@@ -293,6 +344,7 @@ void ThemeEditorPage::updatepreview() {
     m_preview->clear();
     m_frame->setmargins(m_theme);
     m_frame->setGeometry(m_preview->rect());
+    updatesidepreviews();
 }
 
 void ThemeEditorPage::editProperty(const QString& label) {
@@ -350,7 +402,7 @@ void ThemeEditorPage::setcolour(QRgb colour) {
 void ThemeEditorPage::setint(int value) {
     if (m_loading || !m_property) return;
     if (auto field = std::get_if<int theme::*>(&m_property->field)) {
-        m_theme.**field = value;
+        m_theme.** field = value;
         updatepreview();
     }
 }
@@ -358,7 +410,7 @@ void ThemeEditorPage::setint(int value) {
 void ThemeEditorPage::setbool(bool value) {
     if (m_loading || !m_property) return;
     if (auto field = std::get_if<bool theme::*>(&m_property->field)) {
-        m_theme.**field = value;
+        m_theme.** field = value;
         updatepreview();
     }
 }
@@ -372,7 +424,7 @@ void ThemeEditorPage::setstring(const QString& value) {
         if (!isplainfilename(value) || !m_tile.load(m_themes + value)) return;
         m_theme.tileon = true;
     }
-    m_theme.**field = value;
+    m_theme.** field = value;
     updatepreview();
 }
 

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -57,6 +58,8 @@ signals:
     void themeOpened(const QString& name);
 
 private:
+    QLayout* buildpreview();
+    void updatesidepreviews();
     QWidget* buildbuttons();
     QWidget* buildeditors();
     QWidget* buildusepanel();
@@ -85,12 +88,12 @@ private:
     QLabel* m_caption = nullptr;
     QComboBox* m_chooser = nullptr; // ComboBox3
     QStackedWidget* m_editors = nullptr;
-    QLabel* m_tip = nullptr; // tiptext
+    QLabel* m_tip = nullptr;        // tiptext
     QComboBox* m_usekind = nullptr; // ComboBox2
     QLabel* m_argumentlabel = nullptr;
     QLineEdit* m_argument = nullptr; // Edit3
     QListWidget* m_uselist = nullptr;
-    QLineEdit* m_text = nullptr; // Edit4
+    QLineEdit* m_text = nullptr;         // Edit4
     PalettePicture* m_palette = nullptr; // Image1
     QLabel* m_swatch = nullptr;          // Shape1
     QListWidget* m_pictures = nullptr;   // tilelist
@@ -101,6 +104,8 @@ private:
     QListWidget* m_fonts = nullptr; // fontlist
     Tchattext* m_preview = nullptr;
     MarginFrame* m_frame = nullptr;
+    QListWidget* m_listpreview = nullptr;
+    QLineEdit* m_entrypreview = nullptr;
 };
 
 } // namespace zephlin
