@@ -14,6 +14,7 @@
 #include "ui/dcc/filespage.h"
 #include "ui/ignorepage.h"
 #include "ui/mainwindow.h"
+#include "ui/themes/sendthemedialog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +57,7 @@ bool Application::start(const QString& executableDir) {
                                              m_folder + QStringLiteral("logs"));
     m_chats->pickersetup();
     if (m_settings.display.themeuses.isEmpty()) m_settings.display.themeuses = defaultthemeuses();
+    m_window->attachThemes(themes, m_settings.display.themeuses);
     m_window->attachChats(*m_chats, themes, &m_settings.display.themeuses, [this] {
         return m_connection ? m_connection->defaultNick() : m_settings.user.lastnick;
     });
@@ -141,6 +143,9 @@ void Application::startDcc() {
                   m_transferActions.get(), m_window.get());
     files->fileServerPage()->setProgramFolder(m_folder);
     files->fileServerPage()->refresh();
+    m_themeSending =
+        std::make_unique<ThemeSending>(*m_dcc, *m_chatActions, m_folder + QStringLiteral("themes/"),
+                                       sendThemeDialogs(m_window.get()));
 }
 
 void Application::startScripts() {

@@ -8,6 +8,7 @@
 #include "commands/dccactions.h"
 #include "commands/messagesender.h"
 #include "commands/slashcommands.h"
+#include "commands/themesending.h"
 #include "extras/sounds.h"
 #include "dcc/connectiondcclink.h"
 #include "dcc/dcchub.h"
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<ConnectionDccLink> m_dccLink;
     std::unique_ptr<DccHub> m_dcc;
     std::unique_ptr<FileTransferActions> m_transferActions;
+    std::unique_ptr<ThemeSending> m_themeSending;
     std::unique_ptr<Sounds> m_sounds;
     std::unique_ptr<MessageSender> m_sender;
     std::unique_ptr<SlashCommands> m_commands;

@@ -72,6 +72,10 @@ void DccHub::offerFile(const QString& nick, const QString& fileName, const QStri
     m_transfers->sendfile(nick, fileName, folder, false);
 }
 
+void DccHub::offerThemeFile(const QString& nick, const QString& fileName, const QString& folder) {
+    m_transfers->sendfile(nick, fileName, folder, true);
+}
+
 void DccHub::offerChat(const QString& nick) {
     m_chats->requestdccchat(nick, false);
 }

@@ -45,6 +45,8 @@ public:
 
     // DccActions
     void offerFile(const QString& nick, const QString& fileName, const QString& folder) override;
+    void offerThemeFile(const QString& nick, const QString& fileName,
+                        const QString& folder) override;
     void offerChat(const QString& nick) override;
     void sendToChat(Tpickeritem& chat, const QByteArray& bytes) override;
 

@@ -2,6 +2,7 @@
 
 #include "chats/chatregistry.h"
 #include "settings/settings.h"
+#include "themes/themeuse.h"
 #include "ui/banlistdialog.h"
 #include "ui/chanlist/channellistpage.h"
 #include "ui/chats/chatpanels.h"
@@ -11,6 +12,7 @@
 #include "ui/dcc/filespage.h"
 #include "ui/dcc/offerdialogs.h"
 #include "ui/notifypage.h"
+#include "ui/themes/themeeditorpage.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -105,6 +107,18 @@ QWidget* MainWindow::buildHeaderPage(int row) {
 void MainWindow::attachDcc(DccActions* dcc) {
     m_dccChatPage->attach(dcc);
     m_connectionPage->notifyPage()->attachDcc(dcc);
+}
+
+ThemeEditorPage* MainWindow::attachThemes(const QString& themes, QStringList& themeuses) {
+    auto* page = new ThemeEditorPage(themes, themeuses, *this);
+    m_connectionPage->tabs()->addTab(page, QStringLiteral("Themes"));
+    connect(page, &ThemeEditorPage::themeOpened, this,
+            [this](const QString& name) { m_settings.display.recent = name.toLower(); });
+    const QString recent = m_settings.display.recent;
+    // The name is kept in lower case; the file keeps its own case.
+    const QString found = isplainfilename(recent) ? findtheme(themes, recent) : QString();
+    if (!found.isEmpty()) page->edittheme(found);
+    return page;
 }
 
 void MainWindow::attachChannelList(ChannelList* list) {

@@ -13,6 +13,7 @@ namespace zephlin {
 
 class ChannelList;
 class ChannelListPage;
+class ThemeEditorPage;
 class ChatPages;
 class ChatPanels;
 class ChatRegistry;
@@ -53,6 +54,8 @@ public:
     // The "Public Chat" page: the channel list.
     ChannelListPage* channelListPage() const { return m_channelListPage; }
     void attachChannelList(ChannelList* list);
+    // The "Themes" settings page; it opens the theme last edited.
+    ThemeEditorPage* attachThemes(const QString& themes, QStringList& themeuses);
     // The chat offers of the DCC Chat page and the notify list's DCC button.
     void attachDcc(DccActions* dcc);
     QComboBox* statusList() const { return m_statuslist; }

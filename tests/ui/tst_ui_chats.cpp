@@ -46,6 +46,8 @@ private slots:
     void everyClearResetsTheViewAtOnce();
     void scrollbackLimitsEveryChat();
     void disconnectWithAHeaderTiledShowsSettings();
+    void everyPartTakesTheChatsTheme_data();
+    void everyPartTakesTheChatsTheme();
 };
 
 namespace {
@@ -504,6 +506,50 @@ void TestUiChats::disconnectWithAHeaderTiledShowsSettings() {
     QCOMPARE(w.window.connectionPage()->geometry(), area->rect());
     QCOMPARE(w.chats.selected(), settingsRow);
     QVERIFY(w.chats.tiles().empty());
+}
+
+// A chat opened after the use list changed takes its theme in the text, the
+// entry line and the user list.
+void TestUiChats::everyPartTakesTheChatsTheme_data() {
+    QTest::addColumn<QString>("use");
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("own use") << "midnight,CH#four"
+                             << "#four"
+                             << "Midnight";
+    QTest::newRow("shorter name of a used channel") << "midnight,CH#fourth"
+                                                    << "#four"
+                                                    << "Midnight";
+    QTest::newRow("default") << "midnight,CH#fourth"
+                             << "#five"
+                             << "Daylight";
+}
+
+void TestUiChats::everyPartTakesTheChatsTheme() {
+    QFETCH(QString, use);
+    QFETCH(QString, channel);
+    QFETCH(QString, theme);
+    Window w;
+    w.uses.prepend(use);
+    w.chats.openchannel(channel);
+    Tpickeritem* chat = w.chats.findchannel(channel);
+    QVERIFY(chat);
+    w.click(chat);
+    chat->nicklist->fillmembers({"@me", "bob"}, QStringLiteral("me"));
+    ChatPage* page = w.page(chat);
+    const LoadedTheme expected = loadtheme(w.dir.path() + QStringLiteral("/themes/"), theme);
+    QCOMPARE(page->chattext()->themename(), theme);
+    const QImage text = page->chattext()->grab().toImage();
+    QCOMPARE(text.pixel(text.width() / 2, text.height() - 2),
+             colourFromTheme(expected.record.backcolor));
+    QCOMPARE(page->textentry()->palette().color(QPalette::Base).rgb(),
+             colourFromTheme(expected.record.textentrybackcolor));
+    QCOMPARE(page->textentry()->palette().color(QPalette::Text).rgb(),
+             colourFromTheme(expected.record.textentrytextcolor));
+    QVERIFY(page->nicklist());
+    const QImage list = page->nicklist()->viewport()->grab().toImage();
+    QCOMPARE(list.pixel(list.width() / 2, list.height() - 2),
+             colourFromTheme(expected.record.nicklistbackcolor));
 }
 
 QTEST_MAIN(TestUiChats)

@@ -1,6 +1,7 @@
 // The DCC hub as the program wires it: the connection's offers and requests
 // reach chats and transfers, and a sound request never sends a file from
 // outside the sound folder.
+#include "commands/themesending.h"
 #include "dcc/connectiondcclink.h"
 #include "dcc/dcchub.h"
 #include "dcc/filetransfers.h"
@@ -79,6 +80,10 @@ private slots:
     void sendfileChecksThePathItself_data();
     void sendfileChecksThePathItself();
     void linkReachesTheConnection();
+    void sendTheme_data();
+    void sendTheme();
+    void showThemeInfo_data();
+    void showThemeInfo();
 
 private:
     QTemporaryDir m_root;
@@ -171,6 +176,93 @@ void TestDccHub::linkReachesTheConnection() {
     QCOMPARE(t.h.sent.last(), QStringLiteral("PRIVMSG bob :hi"));
     QCOMPARE(t.link.formatDccChatLine(QStringLiteral("bob"), QStringLiteral("hi")),
              QStringLiteral("<bob> hi"));
+}
+
+// "Send Theme...": after "Send", the theme file and then its picture, both
+// marked as theme parts; the dialog shows the nick and the theme's name.
+void TestDccHub::sendTheme_data() {
+    QTest::addColumn<bool>("tileon");
+    QTest::addColumn<QString>("tilename");
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("with a picture: two offers")
+        << true << "stars.bmp" << true << QStringList{"Night.zthzzz", "stars.bmpzzz"};
+    QTest::newRow("without a picture: one offer")
+        << false << "l" << true << QStringList{"Night.zthzzz"};
+    QTest::newRow("picture outside the themes folder is not sent")
+        << true << "../secret.wav" << true << QStringList{"Night.zthzzz"};
+    QTest::newRow("cancel sends nothing") << true << "stars.bmp" << false << QStringList{};
+}
+
+void TestDccHub::sendTheme() {
+    QFETCH(bool, tileon);
+    QFETCH(QString, tilename);
+    QFETCH(bool, send);
+    QFETCH(QStringList, offered);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("themes"));
+    QVERIFY(makeFile(dir.path() + "/secret.wav"));
+    const QString themes = dir.path() + "/themes/";
+    QVERIFY(makeFile(themes + "Night.zth"));
+    QVERIFY(makeFile(themes + "stars.bmp"));
+    HubHarness t(m_folder);
+    QStringList shown;
+    std::function<void(bool)> answer;
+    ThemeSending sending(t.hub, t.h.chats, themes,
+                         [&](const QString& nick, const QString& name, auto answered) {
+                             shown << nick << name;
+                             answer = std::move(answered);
+                         });
+    theme record;
+    record.name = QStringLiteral("Night");
+    record.tileon = tileon;
+    record.tilename = tilename;
+    sending.sendTheme(record, QStringLiteral("bob"));
+    QCOMPARE(shown, (QStringList{"bob", "Night"}));
+    QVERIFY(t.fileOffers().isEmpty()); // nothing before the answer
+    QVERIFY(answer);
+    answer(send);
+    const QStringList offers = t.fileOffers();
+    QCOMPARE(offers.size(), offered.size());
+    for (qsizetype i = 0; i < offers.size(); ++i)
+        QVERIFY2(offers[i].startsWith("PRIVMSG bob :\x01"
+                                      "DCC SEND \"" +
+                                      offered[i] + "\" "),
+                 qPrintable(offers[i]));
+}
+
+void TestDccHub::showThemeInfo_data() {
+    QTest::addColumn<QString>("themeerrors");
+    QTest::addColumn<QStringList>("errorLines");
+    QTest::newRow("no errors") << "" << QStringList{"--Errors: None."};
+    QTest::newRow("two errors") << "THEME ERROR - one\x01THEME ERROR - two\x01"
+                                << QStringList{"--Errors:", "-- THEME ERROR - one",
+                                               "-- THEME ERROR - two"};
+}
+
+void TestDccHub::showThemeInfo() {
+    QFETCH(QString, themeerrors);
+    QFETCH(QStringList, errorLines);
+    HubHarness t(m_folder);
+    t.h.recv(":me!m@h JOIN #t");
+    Tpickeritem* chat = t.h.channel("#t");
+    QVERIFY(chat);
+    ThemeSending sending(t.hub, t.h.chats, QString(), {});
+    LoadedTheme loaded;
+    loaded.record.name = QStringLiteral("Night");
+    loaded.record.Author = QStringLiteral("Sam");
+    loaded.record.Description = QStringLiteral("Dark blue");
+    loaded.themeerrors = themeerrors;
+    t.h.chats.written.clear();
+    sending.showThemeInfo(*chat, loaded);
+    const QString rule = QStringLiteral("------------------------------");
+    const QStringList expected =
+        QStringList{rule, "------ Theme Information -----", "--Name: Night", "--Author: Sam",
+                    "--Description: Dark blue"} +
+        errorLines + QStringList{rule};
+    QCOMPARE(t.h.chats.linesIn(chat->caption), expected);
+    for (const auto& w : t.h.chats.written)
+        QCOMPARE(w.style, 0);
 }
 
 QTEST_MAIN(TestDccHub)

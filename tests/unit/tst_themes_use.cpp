@@ -16,6 +16,11 @@ private slots:
     void firstStartGivesTheLightThemeEverywhere();
     void usedThemeIsFoundWhateverTheFileCase_data();
     void usedThemeIsFoundWhateverTheFileCase();
+    void addUse_data();
+    void addUse();
+    void panelEntriesAndDelete_data();
+    void panelEntriesAndDelete();
+    void addedUseIsFoundByTheLookUp();
 };
 
 void TestThemesUse::lookUps_data() {
@@ -95,6 +100,90 @@ void TestThemesUse::usedThemeIsFoundWhateverTheFileCase() {
     QCOMPARE(loaded.record.Author, QStringLiteral("Sam"));
     QCOMPARE(loaded.record.yousize, 17);
     QCOMPARE(loaded.record.backcolor, 255);
+}
+
+void TestThemesUse::addUse_data() {
+    QTest::addColumn<QStringList>("uses");
+    QTest::addColumn<QString>("themeName");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QStringList>("after");
+    const QStringList start{"daylight,CH!unused!,PC!unused!,DC!unused!"};
+    QTest::newRow("channel default moves to a new theme")
+        << start << "Night" << int(UseKind::ChannelDefault) << ""
+        << QStringList{"daylight,PC!unused!,DC!unused!", "night,CH!unused!"};
+    QTest::newRow("DCC default moves to an existing line")
+        << QStringList{"daylight,CH!unused!,DC!unused!", "night,CH#a"} << "night"
+        << int(UseKind::DccDefault) << ""
+        << QStringList{"daylight,CH!unused!", "night,CH#a,DC!unused!"};
+    QTest::newRow("channel use, argument trimmed")
+        << start << "night" << int(UseKind::Channel) << "  #Zeph "
+        << QStringList{start[0], "night,CH#Zeph"};
+    QTest::newRow("empty argument adds nothing")
+        << start << "night" << int(UseKind::Private) << "   " << start;
+    QTest::newRow("use moves, compared without case")
+        << QStringList{"a,PCBob", "b,DCbob"} << "b" << int(UseKind::Private) << "bob"
+        << QStringList{"a", "b,DCbob,PCbob"};
+    // Moving the shorter name must leave the longer one whole.
+    QTest::newRow("longer channel of another theme stays")
+        << QStringList{"long,CH#zephlin", "short,CH#zeph"} << "other" << int(UseKind::Channel)
+        << "#zeph" << QStringList{"long,CH#zephlin", "short", "other,CH#zeph"};
+    QTest::newRow("adding to the theme that holds it keeps one copy")
+        << QStringList{"night,CH#a,CH#b"} << "night" << int(UseKind::Channel) << "#a"
+        << QStringList{"night,CH#b,CH#a"};
+    QTest::newRow("a line with another theme's name as prefix is not the theme's line")
+        << QStringList{"nightfall,CH#a"} << "night" << int(UseKind::Dcc) << "amy"
+        << QStringList{"nightfall,CH#a", "night,DCamy"};
+}
+
+void TestThemesUse::addUse() {
+    QFETCH(QStringList, uses);
+    QFETCH(QString, themeName);
+    QFETCH(int, kind);
+    QFETCH(QString, argument);
+    QFETCH(QStringList, after);
+    adduse(uses, themeName, usetext(UseKind(kind), argument));
+    QCOMPARE(uses, after);
+}
+
+void TestThemesUse::panelEntriesAndDelete_data() {
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList all{"Channel Default", "Channel #zeph", "Private Default",
+                          "Private: Bob",    "DCC Default",   "DCC: amy"};
+    QTest::newRow("nothing") << "" << all;
+    QTest::newRow("channel") << "Channel #zeph"
+                             << QStringList{"Channel Default", "Private Default", "Private: Bob",
+                                            "DCC Default", "DCC: amy"};
+    QTest::newRow("private") << "Private: Bob"
+                             << QStringList{"Channel Default", "Channel #zeph", "Private Default",
+                                            "DCC Default", "DCC: amy"};
+    QTest::newRow("DCC") << "DCC: amy"
+                         << QStringList{"Channel Default", "Channel #zeph", "Private Default",
+                                        "Private: Bob", "DCC Default"};
+    QTest::newRow("channel default stays") << "Channel Default" << all;
+    QTest::newRow("private default stays") << "Private Default" << all;
+    QTest::newRow("DCC default stays") << "DCC Default" << all;
+}
+
+void TestThemesUse::panelEntriesAndDelete() {
+    QFETCH(QString, deleted);
+    QFETCH(QStringList, entries);
+    QStringList uses{"other,CH#zephlin",
+                     "night,CH!unused!,CH#zeph,PC!unused!,PCBob,DC!unused!,DCamy"};
+    if (!deleted.isEmpty()) deleteuse(uses, "Night", deleted);
+    QCOMPARE(showuses(uses, "Night"), entries);
+    QCOMPARE(uses[0], QStringLiteral("other,CH#zephlin"));
+}
+
+void TestThemesUse::addedUseIsFoundByTheLookUp() {
+    QStringList uses = defaultthemeuses();
+    adduse(uses, "Night", usetext(UseKind::Channel, "#zeph"));
+    adduse(uses, "Dusk", usetext(UseKind::PrivateDefault, QString()));
+    QCOMPARE(themeForChannel(uses, "#ZEPH"), QStringLiteral("night"));
+    QCOMPARE(themeForChannel(uses, "#other"), QStringLiteral("daylight"));
+    QCOMPARE(themeForPrivate(uses, "amy"), QStringLiteral("dusk"));
+    QCOMPARE(themeForDcc(uses, "amy"), QStringLiteral("daylight"));
 }
 
 QTEST_MAIN(TestThemesUse)
