@@ -6,10 +6,10 @@
 #include <QHash>
 #include <QObject>
 #include <QPoint>
+#include <QMenu>
 #include <QPointer>
 
 class QAction;
-class QMenu;
 class QWidget;
 
 namespace zephlin {
@@ -68,7 +68,7 @@ private:
 
     ChatRegistry& m_chats;
     QPointer<QWidget> m_dialogParent;
-    QMenu* m_menu = nullptr;
+    QPointer<QMenu> m_menu; // the window may take it down first
     QHash<QString, QAction*> m_items;
     QList<QAction*> m_topLevel; // the built-in entries, shown again by a compile
     QAction* m_customRoot = nullptr;
