@@ -209,7 +209,10 @@ void ChatMenuActions::clear(Click& click) {
 }
 
 void ChatMenuActions::logToFile(Click& click) {
-    m_parts.host->toggleLogging(click.chat);
+    if (click.chat.logging())
+        m_parts.chats->stoplog(&click.chat);
+    else
+        m_parts.chats->startlog(&click.chat);
 }
 
 void ChatMenuActions::sendTheme(Click& click) {

@@ -46,7 +46,6 @@ public:
     virtual void chooseSound(const QString& title, std::function<void(const QString&)> chosen) = 0;
     virtual void chooseFileToSend(const QString& nick) = 0;
     virtual void toggleTiling() = 0;
-    virtual void toggleLogging(Tpickeritem& chat) = 0;
     virtual void sendTheme(Tpickeritem& chat, const QString& nick) = 0;
     virtual void showThemeInfo(Tpickeritem& chat) = 0;
 };

@@ -41,7 +41,6 @@ struct HeldHost : ChatMenuHost {
     void chooseSound(const QString&, std::function<void(const QString&)>) override {}
     void chooseFileToSend(const QString&) override {}
     void toggleTiling() override {}
-    void toggleLogging(Tpickeritem&) override {}
     void sendTheme(Tpickeritem&, const QString&) override {}
     void showThemeInfo(Tpickeritem&) override {}
 };

@@ -32,7 +32,6 @@ public:
     void setActions(ChatMenuActions* actions) { m_actions = actions; }
     // Screen actions that belong to other parts.
     std::function<void()> onToggleTiling;
-    std::function<void(Tpickeritem&)> onToggleLogging;
     std::function<void(Tpickeritem&, const QString&)> onSendTheme;
     std::function<void(Tpickeritem&)> onShowThemeInfo;
     std::function<void(const QString&)> onChooseFileToSend;
@@ -54,7 +53,6 @@ public:
     void chooseSound(const QString& title, std::function<void(const QString&)> chosen) override;
     void chooseFileToSend(const QString& nick) override;
     void toggleTiling() override;
-    void toggleLogging(Tpickeritem& chat) override;
     void sendTheme(Tpickeritem& chat, const QString& nick) override;
     void showThemeInfo(Tpickeritem& chat) override;
 

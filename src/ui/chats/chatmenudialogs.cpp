@@ -122,10 +122,6 @@ void ChatMenu::toggleTiling() {
     if (onToggleTiling) onToggleTiling();
 }
 
-void ChatMenu::toggleLogging(Tpickeritem& chat) {
-    if (onToggleLogging) onToggleLogging(chat);
-}
-
 void ChatMenu::sendTheme(Tpickeritem& chat, const QString& nick) {
     if (onSendTheme) onSendTheme(chat, nick);
 }
