@@ -48,6 +48,8 @@ bool Application::start(const QString& executableDir) {
     installFontSubstitutions();
     if (firstStart && !installshippedthemes(themes))
         qWarning("Can't write the shipped themes into %s", qPrintable(themes));
+    if (firstStart && !installShippedMenuMod(m_folder + QStringLiteral("Menu Mods/")))
+        qWarning("Can't write the example menu mod into %s", qPrintable(m_folder));
     const IniFile ini = loadSettings();
     const bool serversRead = m_servers.load(m_folder + ServerListName, m_settings.serverlistbookmark);
 
@@ -110,6 +112,7 @@ bool Application::start(const QString& executableDir) {
     links.dcc = m_dcc.get();
     m_linkActions = std::make_unique<ChatLinkActions>(links);
     m_window->chatPanels()->setLinkActions(m_linkActions.get());
+    startChatMenu();
     m_chats->setTypedLineHandler(m_sender.get());
     m_window->connectionPage()->attachSender(m_sender.get());
     m_raw->setSender([this](const QString& line) { m_connection->sendLine(line); });
@@ -127,6 +130,31 @@ bool Application::start(const QString& executableDir) {
                                              "List was created instead."));
     connectFromCommandLine();
     return true;
+}
+
+void Application::startChatMenu() {
+    m_menuMods = std::make_unique<MenuModRunner>(
+        *m_window, [this](int kind, const QString& target, const QString& command) {
+            m_commands->runSlashCommand(m_chats->findchat(kind, target), kind, target, command);
+        });
+    m_chatMenu = std::make_unique<ChatMenu>(*m_chats, m_window.get());
+    ChatMenuParts parts;
+    parts.connection = m_connection.get();
+    parts.chats = m_chats.get();
+    parts.writer = m_chatActions.get();
+    parts.commands = m_commands.get();
+    parts.sender = m_sender.get();
+    parts.dcc = m_dcc.get();
+    parts.sounds = m_sounds.get();
+    parts.host = m_chatMenu.get();
+    parts.mods = m_menuMods.get();
+    parts.menu = &m_compiledMenu;
+    m_menuActions = std::make_unique<ChatMenuActions>(parts);
+    m_chatMenu->setActions(m_menuActions.get());
+    m_compiledMenu = compileMenu(
+        loadMenuMod(m_folder + QStringLiteral("Menu Mods/") + m_settings.modname));
+    m_chatMenu->setCustomMenu(m_compiledMenu);
+    m_window->chatPanels()->setChatMenu(m_chatMenu.get());
 }
 
 void Application::startDcc() {

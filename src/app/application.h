@@ -5,7 +5,9 @@
 #include "chanlist/connectionlisthost.h"
 #include "chats/chatregistry.h"
 #include "commands/chatactions.h"
+#include "commands/chatmenuactions.h"
 #include "commands/dccactions.h"
+#include "commands/menumod.h"
 #include "commands/messagesender.h"
 #include "commands/slashcommands.h"
 #include "commands/themesending.h"
@@ -22,6 +24,7 @@
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 #include "ui/chats/chatlinkactions.h"
+#include "ui/chats/chatmenu.h"
 #include "ui/dcc/transferactions.h"
 
 #include <QObject>
@@ -89,6 +92,8 @@ private:
     // Returns the file as read, for the parts read after the window is built.
     IniFile loadSettings();
     void startScripts();
+    // The chat popup menu and the menu mod named in the settings.
+    void startChatMenu();
     void restoreWindow();
     void shutdown();
     void connectFromCommandLine();
@@ -118,6 +123,10 @@ private:
     std::unique_ptr<MessageSender> m_sender;
     std::unique_ptr<SlashCommands> m_commands;
     std::unique_ptr<ChatLinkActions> m_linkActions;
+    CompiledMenu m_compiledMenu;
+    std::unique_ptr<MenuModRunner> m_menuMods;
+    std::unique_ptr<ChatMenuActions> m_menuActions;
+    std::unique_ptr<ChatMenu> m_chatMenu;
 };
 
 } // namespace zephlin

@@ -127,16 +127,25 @@ void InquiryList::act(const Tinquiryitem& item) {
     }
     if (item.display == QLatin1String("getbanlist")) {
         const QStringList masks = item.bans.split(Mark, Qt::SkipEmptyParts);
-        // The window answers after this handler; the connection may be gone by then.
+        // The window opens after the dispatch returns, so lines that came with
+        // the end of the list (a PING) are answered first; its answer comes
+        // later still, when the connection may be gone.
         QPointer<ServerConnection> connection(&m_connection);
-        m_connection.frontEnd().showBanList(
-            QStringLiteral("Ban List for ") + item.target, item.extra, masks,
-            [connection, channel = item.extra](const QStringList& removed) {
-                for (const QString& mask : removed)
-                    if (connection)
-                        connection->sendLine(QStringLiteral("MODE ") + channel +
-                                             QStringLiteral(" -b ") + mask);
-            });
+        QMetaObject::invokeMethod(
+            &m_connection,
+            [connection, masks, caption = QStringLiteral("Ban List for ") + item.target,
+             channel = item.extra] {
+                if (!connection)
+                    return;
+                connection->frontEnd().showBanList(
+                    caption, channel, masks, [connection, channel](const QStringList& removed) {
+                        for (const QString& mask : removed)
+                            if (connection)
+                                connection->sendLine(QStringLiteral("MODE ") + channel +
+                                                     QStringLiteral(" -b ") + mask);
+                    });
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (item.display == QLatin1String("display"))
@@ -247,6 +256,13 @@ void InquiryList::forget(quint64 serial) {
                      [serial](const Tinquiryitem& item) { return item.serial == serial; });
     if (it != m_items.end())
         m_items.erase(it);
+}
+
+void InquiryList::banlist(const QString& channel, const Tpickeritem* chat) {
+    addInquiry(QStringLiteral("banlist"), QStringLiteral("getbanlist"), channel, channel, chat);
+    const quint64 serial = m_items.front().serial;
+    m_connection.sendLine(QStringLiteral("MODE ") + channel + QStringLiteral(" b"), SendLane::User,
+                          [this, serial] { forget(serial); });
 }
 
 void InquiryList::whois(const QString& target, const QString& display, const Tpickeritem* chat,

@@ -53,6 +53,8 @@ public:
 
     // The requests; each remembers the inquiry and sends its line in the
     // lane given. A line the send queue drops takes its inquiry with it.
+    // getbanlist: the channel's ban masks, shown in the ban window at their end.
+    void banlist(const QString& channel, const Tpickeritem* chat);
     void whois(const QString& target, const QString& display, const Tpickeritem* chat,
                SendLane lane = SendLane::User);
     void version(const QString& target, const QString& display, const Tpickeritem* chat,

@@ -2,6 +2,8 @@
 
 #include "settings/inifile.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace zephlin {
@@ -218,6 +220,11 @@ void loadSettings(const IniFile& ini, Settings& settings) {
         std::clamp(ini.intValue(Misc, QStringLiteral("autoqueue"), 50), 1, 10000);
     settings.chats.maxlines = std::max(ini.intValue(Misc, QStringLiteral("maxlines"), 0), 0);
     settings.browser.browseroverride = onlyOneIsOn(ini, Misc, QStringLiteral("browseroverride"));
+    // A file name only: a stored path must not lead out of "Menu Mods".
+    settings.modname = QFileInfo(ini.value(Misc, QStringLiteral("modname"), QStringLiteral("1")))
+                           .fileName();
+    if (settings.modname.isEmpty() || settings.modname == QLatin1String(".."))
+        settings.modname = QStringLiteral("1");
     settings.browser.browserpath =
         settings.browser.browseroverride
             ? ini.value(Misc, QStringLiteral("browserpath"), QStringLiteral("0")).trimmed()
@@ -225,6 +232,7 @@ void loadSettings(const IniFile& ini, Settings& settings) {
 }
 
 void saveSettings(IniFile& ini, const Settings& settings) {
+    ini.setValue(Misc, QStringLiteral("modname"), settings.modname);
     const WindowSettings& window = settings.window;
     ini.setValue(Misc, QStringLiteral("winstate"), flag(window.maximized));
     ini.setValue(Misc, QStringLiteral("winx"), window.winx);

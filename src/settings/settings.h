@@ -132,6 +132,7 @@ struct Settings {
     DccSettings dcc;
     FileServerSettings fileServer;
     QString scriptslast = QStringLiteral("0dsae"); // SCRIPTS last: the script file up to its "."
+    QString modname = QStringLiteral("1");         // MISC modname: the menu mod file, no folder
 };
 
 // Sorted as the nickname list box sorts: case-insensitively, then exactly.

@@ -180,12 +180,16 @@ void TestInquiries::banListWindow() {
     DispatchHarness h;
     h.joined("#b", "@me");
     InquiryList& inquiries = h.connection->inquiries();
-    inquiries.addInquiry("banlist", "getbanlist", "#b", "#b", h.channel("#b"));
+    h.sent.clear();
+    inquiries.banlist("#b", h.channel("#b"));
+    QCOMPARE(h.sent, QStringList{"MODE #b b"});
     h.ui.banRemovals = {"*!*@two"};
     h.recv(":irc.test 367 me #b *!*@one op 1");
     h.recv(":irc.test 367 me #b *!*@two op 2");
     h.recv(":irc.test 368 me #b :End of Channel Ban List");
-    QCOMPARE(h.ui.banLists.size(), 1);
+    // Not from inside the line's handler: the window waits for the event loop.
+    QCOMPARE(h.ui.banLists.size(), 0);
+    QTRY_COMPARE(h.ui.banLists.size(), 1);
     QCOMPARE(h.ui.banLists[0].caption, QStringLiteral("Ban List for #b"));
     QCOMPARE(h.ui.banLists[0].masks, (QStringList{"*!*@one", "*!*@two"}));
     QVERIFY(!h.sent.contains(QStringLiteral("MODE #b -b *!*@two")));

@@ -52,6 +52,8 @@ private slots:
     void numbers();
     void miscScrollbackAndBrowser_data();
     void miscScrollbackAndBrowser();
+    void menuModName_data();
+    void menuModName();
     void sendQueueKeys_data();
     void sendQueueKeys();
     void dccKeys_data();
@@ -118,7 +120,7 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
     IniFile ini;
     saveSettings(ini, Settings());
     QCOMPARE(ini.toText(),
-             QStringLiteral("[MISC]\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\nwinwidth=100\r\n"
+             QStringLiteral("[MISC]\r\nmodname=1\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\nwinwidth=100\r\n"
                             "winheight=100\r\nbrowseroverride=0\r\nbrowserpath=\r\nautolog=0\r\n"
                             "ignoretraffic=0\r\nsendburst=5\r\nsendinterval=2000\r\nautoqueue=50\r\n"
                             "maxlines=0\r\n[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
@@ -278,6 +280,28 @@ void TestSettingsModel::displayThemeUses() {
     loadSettings(parsed(ini.toText()), back);
     QCOMPARE(back.display.themeuses, uses);
     QCOMPARE(back.display.recent, recent);
+}
+
+void TestSettingsModel::menuModName_data() {
+    QTest::addColumn<QString>("misc");
+    QTest::addColumn<QString>("modname");
+    QTest::newRow("missing") << "" << "1";
+    QTest::newRow("set") << "modname=party.mod\n" << "party.mod";
+    QTest::newRow("empty") << "modname=\n" << "1";
+    // The name is joined to the "Menu Mods" folder: no path may lead out of it.
+    QTest::newRow("path cut to its file name") << "modname=../../.bashrc\n" << ".bashrc";
+    QTest::newRow("absolute path") << "modname=/etc/passwd\n" << "passwd";
+    QTest::newRow("parent folder only") << "modname=..\n" << "1";
+}
+
+void TestSettingsModel::menuModName() {
+    QFETCH(QString, misc);
+    QFETCH(QString, modname);
+    const Settings s = loaded(QStringLiteral("[MISC]\n") + misc);
+    QCOMPARE(s.modname, modname);
+    IniFile ini;
+    saveSettings(ini, s);
+    QCOMPARE(ini.value("MISC", "modname"), modname);
 }
 
 void TestSettingsModel::miscScrollbackAndBrowser_data() {

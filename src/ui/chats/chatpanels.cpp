@@ -2,6 +2,7 @@
 
 #include "chats/chatregistry.h"
 #include "themes/themeuse.h"
+#include "ui/chats/chatmenu.h"
 #include "ui/chats/chatpage.h"
 #include "ui/chats/tnicklistbox.h"
 #include "ui/chats/tpickerpanel.h"
@@ -167,8 +168,12 @@ void ChatPanels::membersChanged(Tpickeritem& chat) {
     if (page && page->nicklist()) page->nicklist()->membersChanged();
 }
 
+void ChatPanels::setChatMenu(ChatMenu* menu) {
+    m_chatmenu = menu;
+}
+
 void ChatPanels::chatmenuPopup(Tpickeritem& chat, QPoint globalPos) {
-    (void)chat, (void)globalPos;
+    if (m_chatmenu) m_chatmenu->popup(chat, globalPos);
 }
 
 std::vector<qsizetype> ChatPanels::chatrows() const {

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace zephlin {
 
+class ChatMenu;
 class ChatPage;
 class ChatTextActions;
 class ChatRegistry;
@@ -55,8 +56,9 @@ public:
     // Lines added to a shown chat wait for the repaint timer.
     bool linesPending() const { return m_repaint.isActive() || !m_linesPending.empty(); }
 
-    // The chat popup menu; it comes with the chat menu actions.
+    // The chat popup menu, shared by every page.
     void chatmenuPopup(Tpickeritem& chat, QPoint globalPos);
+    void setChatMenu(ChatMenu* menu);
 
     void createPage(Tpickeritem& chat) override;
     void destroyPage(Tpickeritem& chat) override;
@@ -90,6 +92,7 @@ private:
     std::array<QWidget*, 4> m_frame{}; // ttop, tbot, tleft, tright
     QColor m_frameColour{255, 0, 0};
     ChatTextActions* m_linkActions = nullptr;
+    QPointer<ChatMenu> m_chatmenu;
 };
 
 } // namespace zephlin
