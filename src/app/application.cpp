@@ -8,12 +8,14 @@
 #include "themes/shippedthemes.h"
 #include "themes/themeuse.h"
 #include "ui/channelspage.h"
+#include "ui/chats/chatpage.h"
 #include "ui/chats/chatpanels.h"
 #include "ui/connectionpage.h"
 #include "ui/dcc/fileserverpage.h"
 #include "ui/dcc/filespage.h"
 #include "ui/ignorepage.h"
 #include "ui/mainwindow.h"
+#include "ui/menumods/menumodpage.h"
 #include "ui/themes/sendthemedialog.h"
 
 #include <QDir>
@@ -151,10 +153,32 @@ void Application::startChatMenu() {
     parts.menu = &m_compiledMenu;
     m_menuActions = std::make_unique<ChatMenuActions>(parts);
     m_chatMenu->setActions(m_menuActions.get());
-    m_compiledMenu = compileMenu(
-        loadMenuMod(m_folder + QStringLiteral("Menu Mods/") + m_settings.modname));
-    m_chatMenu->setCustomMenu(m_compiledMenu);
+    wireChatMenuHooks();
+    m_window
+        ->attachMenuMods(m_folder + QStringLiteral("Menu Mods/"), m_settings.modname,
+                         m_compiledMenu, *m_chatMenu)
+        ->loadCurrent();
     m_window->chatPanels()->setChatMenu(m_chatMenu.get());
+}
+
+void Application::wireChatMenuHooks() {
+    m_chatMenu->onToggleTiling = [this](Tpickeritem& chat) {
+        if (chat.isTiled())
+            m_chats->untileAll();
+        else
+            m_chats->tileChats(&chat);
+    };
+    m_chatMenu->onSendTheme = [this](Tpickeritem& chat, const QString& nick) {
+        if (const ChatPage* page = m_window->chatPanels()->pageOf(chat))
+            m_themeSending->sendTheme(page->loadedtheme().record, nick);
+    };
+    m_chatMenu->onShowThemeInfo = [this](Tpickeritem& chat) {
+        if (const ChatPage* page = m_window->chatPanels()->pageOf(chat))
+            m_themeSending->showThemeInfo(chat, page->loadedtheme());
+    };
+    m_chatMenu->onChooseFileToSend = [this](const QString& nick) {
+        m_window->filesPage()->sendFilesTo(nick);
+    };
 }
 
 void Application::startDcc() {

@@ -94,6 +94,8 @@ private:
     void startScripts();
     // The chat popup menu and the menu mod named in the settings.
     void startChatMenu();
+    // What the chat menu asks of the window, the picker and theme sending.
+    void wireChatMenuHooks();
     void restoreWindow();
     void shutdown();
     void connectFromCommandLine();

@@ -411,6 +411,24 @@ void ChatRegistry::untile(Tpickeritem* chat) {
     pickerChanged();
 }
 
+void ChatRegistry::tileChats(Tpickeritem* first) {
+    std::vector<Tpickeritem*> chats;
+    if (first && !first->isHeader()) chats.push_back(first);
+    for (const auto& r : m_rows)
+        if (!r->isHeader() && r.get() != first) chats.push_back(r.get());
+    chats.resize(std::min<std::size_t>(chats.size(), TileLast - TileFirst + 1));
+    if (chats.size() < 2) return;
+    for (const auto& r : m_rows)
+        if (r->isTiled() || r->rowstate == RowSelected) r->rowstate = RowNormal;
+    for (std::size_t i = 0; i < chats.size(); ++i)
+        chats[i]->rowstate = TileFirst + int(i);
+    m_tilesShown = true;
+    for (const auto& r : m_rows)
+        setShown(r.get(), r->isTiled());
+    pagesChanged();
+    pickerChanged();
+}
+
 void ChatRegistry::untileAll() {
     const std::vector<Tpickeritem*> tiled = tiles();
     if (tiled.empty())

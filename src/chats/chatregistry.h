@@ -87,6 +87,9 @@ public:
     std::vector<Tpickeritem*> tiles() const;
     bool tilesShown() const { return m_tilesShown && tiles().size() > 1; }
     void untileAll();
+    // Tiles the open chats, `first` leading, as many as tiles allow; fewer
+    // than two chats leave the picker as it is.
+    void tileChats(Tpickeritem* first);
 
 private:
     Tpickeritem* open(int kind, int headerKind, int chattype, const QString& caption);

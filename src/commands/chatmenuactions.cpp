@@ -145,8 +145,8 @@ void ChatMenuActions::lookupIp(Click& click) {
     m_parts.connection->inquiries().userhost(nick, QStringLiteral("display"), &click.chat);
 }
 
-void ChatMenuActions::untile(Click&) {
-    m_parts.host->toggleTiling();
+void ChatMenuActions::untile(Click& click) {
+    m_parts.host->toggleTiling(click.chat);
 }
 
 void ChatMenuActions::playToUser(Click& click) {

@@ -45,7 +45,8 @@ public:
     // A sound file in the last sound folder; none chosen gives no call.
     virtual void chooseSound(const QString& title, std::function<void(const QString&)> chosen) = 0;
     virtual void chooseFileToSend(const QString& nick) = 0;
-    virtual void toggleTiling() = 0;
+    // "Untile" ends the tiling; "Tile" tiles the chat with the others.
+    virtual void toggleTiling(Tpickeritem& chat) = 0;
     virtual void sendTheme(Tpickeritem& chat, const QString& nick) = 0;
     virtual void showThemeInfo(Tpickeritem& chat) = 0;
 };

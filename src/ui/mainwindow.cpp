@@ -11,6 +11,7 @@
 #include "ui/dcc/dccchatpage.h"
 #include "ui/dcc/filespage.h"
 #include "ui/dcc/offerdialogs.h"
+#include "ui/menumods/menumodpage.h"
 #include "ui/notifypage.h"
 #include "ui/themes/themeeditorpage.h"
 
@@ -118,6 +119,13 @@ ThemeEditorPage* MainWindow::attachThemes(const QString& themes, QStringList& th
     // The name is kept in lower case; the file keeps its own case.
     const QString found = isplainfilename(recent) ? findtheme(themes, recent) : QString();
     if (!found.isEmpty()) page->edittheme(found);
+    return page;
+}
+
+MenuModPage* MainWindow::attachMenuMods(const QString& menuMods, QString& modname,
+                                        CompiledMenu& compiled, ChatMenu& menu) {
+    auto* page = new MenuModPage(menuMods, modname, compiled, menu, *this);
+    m_connectionPage->tabs()->addTab(page, QStringLiteral("Menu Mod"));
     return page;
 }
 

@@ -13,6 +13,9 @@ namespace zephlin {
 
 class ChannelList;
 class ChannelListPage;
+class ChatMenu;
+class MenuModPage;
+struct CompiledMenu;
 class ThemeEditorPage;
 class ChatPages;
 class ChatPanels;
@@ -56,6 +59,9 @@ public:
     void attachChannelList(ChannelList* list);
     // The "Themes" settings page; it opens the theme last edited.
     ThemeEditorPage* attachThemes(const QString& themes, QStringList& themeuses);
+    // The "Menu Mod" settings page; menuMods is the folder, ending in "/".
+    MenuModPage* attachMenuMods(const QString& menuMods, QString& modname, CompiledMenu& compiled,
+                                ChatMenu& menu);
     // The chat offers of the DCC Chat page and the notify list's DCC button.
     void attachDcc(DccActions* dcc);
     QComboBox* statusList() const { return m_statuslist; }

@@ -40,7 +40,7 @@ struct HeldHost : ChatMenuHost {
     }
     void chooseSound(const QString&, std::function<void(const QString&)>) override {}
     void chooseFileToSend(const QString&) override {}
-    void toggleTiling() override {}
+    void toggleTiling(Tpickeritem&) override {}
     void sendTheme(Tpickeritem&, const QString&) override {}
     void showThemeInfo(Tpickeritem&) override {}
 };

@@ -116,6 +116,14 @@ void ChatMenu::popup(Tpickeritem& chat, QPoint globalPos) {
     m_menu->popup(globalPos);
 }
 
+void ChatMenu::view(QPoint globalPos) {
+    m_tag = -1;
+    m_kind = -1;
+    m_target.clear();
+    m_selected.clear();
+    m_menu->popup(globalPos);
+}
+
 void ChatMenu::choose(const QString& caption, bool ticked) {
     Tpickeritem* chat = m_kind < 0 ? nullptr : m_chats.findchat(m_kind, m_target);
     if (!chat || !m_actions) return;

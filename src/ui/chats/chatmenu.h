@@ -31,7 +31,7 @@ public:
     QMenu* menu() const { return m_menu; }
     void setActions(ChatMenuActions* actions) { m_actions = actions; }
     // Screen actions that belong to other parts.
-    std::function<void()> onToggleTiling;
+    std::function<void(Tpickeritem&)> onToggleTiling;
     std::function<void(Tpickeritem&, const QString&)> onSendTheme;
     std::function<void(Tpickeritem&)> onShowThemeInfo;
     std::function<void(const QString&)> onChooseFileToSend;
@@ -39,6 +39,8 @@ public:
     // Sets the tag, the items shown and the ticks for the chat.
     void prepare(Tpickeritem& chat);
     void popup(Tpickeritem& chat, QPoint globalPos);
+    // "Compile and View Menu": the menu with no chat behind it, so its items do nothing.
+    void view(QPoint globalPos);
     // compileMenu's menu side: the custom entries replace the last ones.
     void setCustomMenu(const CompiledMenu& menu);
     QAction* item(const QString& caption) const { return m_items.value(caption); }
@@ -52,7 +54,7 @@ public:
     void askTopic(const QString& channel, std::function<void(const QString&)> answered) override;
     void chooseSound(const QString& title, std::function<void(const QString&)> chosen) override;
     void chooseFileToSend(const QString& nick) override;
-    void toggleTiling() override;
+    void toggleTiling(Tpickeritem& chat) override;
     void sendTheme(Tpickeritem& chat, const QString& nick) override;
     void showThemeInfo(Tpickeritem& chat) override;
 

@@ -118,8 +118,8 @@ void ChatMenu::chooseFileToSend(const QString& nick) {
     if (onChooseFileToSend) onChooseFileToSend(nick);
 }
 
-void ChatMenu::toggleTiling() {
-    if (onToggleTiling) onToggleTiling();
+void ChatMenu::toggleTiling(Tpickeritem& chat) {
+    if (onToggleTiling) onToggleTiling(chat);
 }
 
 void ChatMenu::sendTheme(Tpickeritem& chat, const QString& nick) {

@@ -142,6 +142,7 @@ void ChatPage::showtopic() {
 }
 
 void ChatPage::applytheme(const LoadedTheme& loaded) {
+    m_theme = loaded;
     m_chattext->applytheme(loaded);
     m_textentry->applytheme(loaded.record);
     if (m_nicklist) m_nicklist->applytheme(loaded.record);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "themes/themefile.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -16,7 +18,6 @@ class Tchattext;
 class Tnicklistbox;
 class Tpickeritem;
 class Ttextentry;
-struct LoadedTheme;
 
 // What a chat page needs from outside to build its views.
 struct PageServices {
@@ -37,6 +38,8 @@ public:
     // The record goes away: the views stop reading it.
     void release();
     void applytheme(const LoadedTheme& loaded);
+    // The theme as applied, with the errors met loading it.
+    const LoadedTheme& loadedtheme() const { return m_theme; }
     void showtopic();
 
     Tpickeritem* chat() const { return m_chat; }
@@ -61,6 +64,7 @@ private:
     QToolButton* m_chatcontrol = nullptr;
     Tchattext* m_chattext = nullptr;
     Ttextentry* m_textentry = nullptr;
+    LoadedTheme m_theme;
 };
 
 } // namespace zephlin

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -188,11 +189,24 @@ SendFilesDialog* FilesPage::openSendDialog() {
             },
             this);
         m_sendDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_sendDialog, &QDialog::finished, this, [this] {
+            if (!m_sendQueue.isEmpty()) QTimer::singleShot(0, this, &FilesPage::openNextSend);
+        });
         m_sendDialog->open();
     }
     m_sendDialog->raise();
     m_sendDialog->activateWindow();
     return m_sendDialog;
+}
+
+void FilesPage::sendFilesTo(const QString& nick) {
+    m_sendQueue << nick;
+    if (!m_sendDialog || !m_sendDialog->isVisible()) openNextSend();
+}
+
+void FilesPage::openNextSend() {
+    if (m_sendQueue.isEmpty()) return;
+    openSendDialog()->setNick(m_sendQueue.takeFirst());
 }
 
 } // namespace zephlin

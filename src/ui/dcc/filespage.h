@@ -43,6 +43,9 @@ public:
     void showFilters(bool shown);
     // Opens "Select Files for DCC Send", or raises it when it is open.
     SendFilesDialog* openSendDialog();
+    // "Send File..." for a nick: the dialog opens with the nick filled in; a
+    // further nick waits until the open dialog has closed.
+    void sendFilesTo(const QString& nick);
 
 private:
     QWidget* buildReceiving();
@@ -50,6 +53,7 @@ private:
     QWidget* buildFilters();
     QTableView* buildView(const QString& name, QWidget* parent);
     QToolButton* toolButton(const char* name, const char* hint, int icon, QWidget* parent);
+    void openNextSend();
 
     Settings& m_settings;
     TransferActions* m_actions = nullptr;
@@ -61,6 +65,7 @@ private:
     QPlainTextEdit* m_filterlist = nullptr;
     FileServerPage* m_fileServer = nullptr;
     QPointer<SendFilesDialog> m_sendDialog;
+    QStringList m_sendQueue;
 };
 
 } // namespace zephlin

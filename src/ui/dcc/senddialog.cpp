@@ -64,6 +64,10 @@ void SendFilesDialog::showFolder(const QString& folder) {
     countSelected();
 }
 
+void SendFilesDialog::setNick(const QString& nick) {
+    m_nick->setText(nick);
+}
+
 void SendFilesDialog::countSelected() {
     m_count->setText(QString::number(m_files->selectedItems().size()) +
                      QStringLiteral(" files selected."));

@@ -23,6 +23,7 @@ public:
     SendFilesDialog(DccSettings& dcc, Send send, QWidget* parent = nullptr);
     // The folder shown, ending in "/".
     QString folder() const { return m_folder; }
+    void setNick(const QString& nick);
     void send();
 
 private:
