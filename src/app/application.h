@@ -47,6 +47,7 @@ public:
 
     bool start(const QString& executableDir);
     MainWindow* window() const { return m_window.get(); }
+    ChatRegistry* chats() const { return m_chats.get(); }
 
 private:
     // The hub goes before the connection at exit; a late teardown finds none.
