@@ -1,9 +1,5 @@
 // The chat popup menu as shown: its ticks, its custom part and its dialogs.
-#include "commands/dccactions.h"
-#include "commands/messagesender.h"
-#include "commands/slashcommands.h"
-#include "support/dispatchharness.h"
-#include "ui/chats/chatmenu.h"
+#include "support/chatmenuwindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,36 +11,7 @@
 using namespace zephlin;
 
 namespace {
-struct NoDcc : DccActions {
-    void offerFile(const QString&, const QString&, const QString&) override {}
-    void offerChat(const QString&) override {}
-    void sendToChat(Tpickeritem&, const QByteArray&) override {}
-};
-
-struct MenuWindow {
-    DispatchHarness h;
-    NoDcc dcc;
-    NullSounds sounds;
-    QWidget window;
-    MessageSender sender{*h.connection, h.registry, h.chats, h.events, h.settings, dcc};
-    SlashCommands commands{*h.connection, h.registry, h.chats, h.ui,  h.events,
-                           h.settings,    dcc,        sounds,  sender};
-    CompiledMenu compiled;
-    MenuModRunner mods{h.ui, [this](int kind, const QString& target, const QString& line) {
-                           commands.runSlashCommand(h.registry.findchat(kind, target), kind, target,
-                                                    line);
-                       }};
-    ChatMenu menu{h.registry, &window};
-    ChatMenuActions actions{{h.connection.get(), &h.registry, &h.chats, &commands, &sender, &dcc,
-                             &sounds, &menu, &mods, &compiled}};
-    MenuWindow() {
-        sender.setSlashCommands(&commands);
-        menu.setActions(&actions);
-        window.resize(640, 480);
-        window.show();
-        h.joined("#c", "@me amy bob");
-        h.sent.clear();
-    }
+struct MenuWindow : ChatMenuWindow {
     void compile(const QStringList& memo) {
         compiled = compileMenu(memo);
         menu.setCustomMenu(compiled);

@@ -1,10 +1,6 @@
 // The "Menu Mod" settings page: its .mod files, its label, and the compile
 // that hands the text to the chat menu of a logged-in client.
-#include "commands/dccactions.h"
-#include "commands/messagesender.h"
-#include "commands/slashcommands.h"
-#include "support/dispatchharness.h"
-#include "ui/chats/chatmenu.h"
+#include "support/chatmenuwindow.h"
 #include "ui/menumods/menumodpage.h"
 
 #include <QFile>
@@ -19,42 +15,16 @@ using namespace zephlin;
 
 namespace {
 
-struct NoDcc : DccActions {
-    void offerFile(const QString&, const QString&, const QString&) override {}
-    void offerChat(const QString&) override {}
-    void sendToChat(Tpickeritem&, const QByteArray&) override {}
-};
-
 // The page beside the chat menu of a client in #c, wired as the program wires them.
-struct ModPage {
+struct ModPage : ChatMenuWindow {
     QTemporaryDir dir;
     QString folder = dir.path() + QStringLiteral("/Menu Mods/");
-    DispatchHarness h;
-    NoDcc dcc;
-    NullSounds sounds;
-    QWidget window;
-    MessageSender sender{*h.connection, h.registry, h.chats, h.events, h.settings, dcc};
-    SlashCommands commands{*h.connection, h.registry, h.chats, h.ui,  h.events,
-                           h.settings,    dcc,        sounds,  sender};
-    CompiledMenu compiled;
-    MenuModRunner mods{h.ui, [this](int kind, const QString& target, const QString& line) {
-                           commands.runSlashCommand(h.registry.findchat(kind, target), kind, target,
-                                                    line);
-                       }};
-    ChatMenu menu{h.registry, &window};
-    ChatMenuActions actions{{h.connection.get(), &h.registry, &h.chats, &commands, &sender, &dcc,
-                             &sounds, &menu, &mods, &compiled}};
     MenuModPage page{folder, h.settings.modname, compiled, menu, h.ui, &window};
 
     ModPage() {
         QDir().mkpath(folder);
-        sender.setSlashCommands(&commands);
-        menu.setActions(&actions);
-        window.resize(640, 480);
         page.resize(640, 480);
-        window.show();
-        h.joined("#c", "@me amy bob");
-        h.sent.clear();
+        page.show();
     }
     void press(const char* button) {
         auto* b = page.findChild<QToolButton*>(QLatin1String(button));

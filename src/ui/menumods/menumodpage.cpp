@@ -32,6 +32,16 @@ const PageButton PageButtons[] = {
     {"ToolButton75", "Compile and View Menu", &MenuModPage::compileAndView},
 };
 
+QFileDialog* modFileDialog(QWidget* parent, const char* name, const QString& caption,
+                           const QString& folder, const QString& current) {
+    auto* dialog = new QFileDialog(parent, caption, folder, ModFilter);
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->selectFile(current);
+    return dialog;
+}
+
 bool samePath(const QString& a, const QString& b) {
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
@@ -122,26 +132,20 @@ void MenuModPage::compileAndView() {
 }
 
 void MenuModPage::openLoadDialog() {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Load Menu Mod"), m_folder, ModFilter);
-    dialog->setObjectName(QStringLiteral("menuload"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    QFileDialog* dialog =
+        modFileDialog(this, "menuload", QStringLiteral("Load Menu Mod"), m_folder, m_modname);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->selectFile(m_modname);
     connect(dialog, &QFileDialog::fileSelected, this, &MenuModPage::loadFrom);
     dialog->open();
 }
 
 void MenuModPage::openSaveDialog() {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Save Menu Mod"), m_folder, ModFilter);
-    dialog->setObjectName(QStringLiteral("menusave"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    QFileDialog* dialog =
+        modFileDialog(this, "menusave", QStringLiteral("Save Menu Mod"), m_folder, m_modname);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("mod"));
     // Qt's own overwrite question would run an event loop; saveChosen asks later.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->selectFile(m_modname);
     connect(dialog, &QFileDialog::fileSelected, this, &MenuModPage::saveChosen);
     dialog->open();
 }
