@@ -30,8 +30,8 @@ struct ChatMenuWindow {
                                                              kind, target, line);
                                 }};
     zephlin::ChatMenu menu{h.registry, &window};
-    zephlin::ChatMenuActions actions{{h.connection.get(), &h.registry, &h.chats, &commands,
-                                      &sender, &dcc, &sounds, &menu, &mods, &compiled}};
+    zephlin::ChatMenuActions actions{{h.connection.get(), &h.registry, &h.chats, &commands, &sender,
+                                      &dcc, &sounds, &menu, &mods, &compiled}};
 
     ChatMenuWindow() {
         sender.setSlashCommands(&commands);

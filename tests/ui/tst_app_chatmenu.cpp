@@ -4,9 +4,9 @@
 // loaded at start.
 #include "app/application.h"
 #include "support/scriptedserver.h"
+#include "ui/chats/chatpage.h"
 #include "ui/chats/chatpanels.h"
 #include "ui/chattext/tchattext.h"
-#include "ui/chats/chatpage.h"
 #include "ui/connectionpage.h"
 #include "ui/dcc/senddialog.h"
 #include "ui/mainwindow.h"
@@ -62,8 +62,8 @@ struct RunningApp {
         line.url = IrcUrl{QStringLiteral("127.0.0.1"), QString::number(server.port()), QString()};
         app = std::make_unique<Application>(line);
         if (!app->start(home.path())) return false;
-        return QTest::qWaitFor([this] { return chat("#two") && chat("#two")->nicklist->count() == 3; },
-                               10000);
+        return QTest::qWaitFor(
+            [this] { return chat("#two") && chat("#two")->nicklist->count() == 3; }, 10000);
     }
     ChatRegistry& registry() const { return *app->chats(); }
     QStringList offersTo(const QString& nick) const {
