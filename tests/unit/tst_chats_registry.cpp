@@ -77,6 +77,8 @@ private slots:
     void loggingStatusNamesTheChat();
     void logNamesIgnoreAsciiCase();
     void tilesAreNumberedAndEnd();
+    void menuTilesTheOpenChats_data();
+    void menuTilesTheOpenChats();
     void tileLayoutFillsLeftThenRight_data();
     void tileLayoutFillsLeftThenRight();
     void disconnectLeavesTheHeaders();
@@ -319,6 +321,35 @@ void TestChatRegistry::tilesAreNumberedAndEnd() {
     QVERIFY(f.chats.tiles().empty());
     QCOMPARE(f.chats.selected(), f.chats.row(9));
     QVERIFY(f.chats.row(9)->shown && !f.chats.tilesShown());
+}
+
+void TestChatRegistry::menuTilesTheOpenChats_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("lead"); // the chat the menu was opened on, 0-based
+    QTest::addColumn<QList<int>>("states");
+    QTest::newRow("one chat: nothing to tile") << 1 << 0 << QList<int>{2};
+    QTest::newRow("the menu's chat leads") << 3 << 1 << QList<int>{11, 10, 12};
+    QTest::newRow("eight pages at most")
+        << 9 << 4 << QList<int>{11, 12, 13, 14, 10, 15, 16, 17, 0};
+}
+
+void TestChatRegistry::menuTilesTheOpenChats() {
+    QFETCH(int, count);
+    QFETCH(int, lead);
+    QFETCH(QList<int>, states);
+    RegistryFixture f;
+    for (int i = 0; i < count; ++i)
+        f.chats.openchannel(QStringLiteral("#%1").arg(i));
+    f.chats.select(2);
+    f.chats.tileChats(f.chats.row(2 + lead));
+    QCOMPARE(f.states().mid(2, count), states);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(f.chats.row(2 + i)->shown, states[i] != 0);
+    QCOMPARE(f.chats.tilesShown(), count > 1);
+    // "Untile" ends it; a page stays in view.
+    f.chats.untileAll();
+    QVERIFY(f.chats.tiles().empty());
+    QVERIFY(f.chats.selected() && f.chats.selected()->shown);
 }
 
 void TestChatRegistry::tileLayoutFillsLeftThenRight_data() {
