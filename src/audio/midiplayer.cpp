@@ -125,11 +125,16 @@ bool MidiPlayer::play(const QString& path) {
 void MidiPlayer::outputStateChanged() {
     if (!m_sink) return;
     const bool drained = m_sink->state() == QAudio::IdleState && m_stream && m_stream->atEnd();
-    const bool failed = m_sink->state() == QAudio::StoppedState && m_sink->error() != QAudio::NoError;
+    const bool failed =
+        m_sink->state() == QAudio::StoppedState && m_sink->error() != QAudio::NoError;
     if (!drained && !failed) return;
     // Not from inside the sink's own signal; and not a newer file's sink.
     QMetaObject::invokeMethod(
-        this, [this, run = m_run] { if (run == m_run) stop(); }, Qt::QueuedConnection);
+        this,
+        [this, run = m_run] {
+            if (run == m_run) stop();
+        },
+        Qt::QueuedConnection);
 }
 
 void MidiPlayer::stop() {

@@ -71,9 +71,10 @@ bool installShippedHelp(const QString& folder) {
         const QString path = folder + QLatin1String(page.name);
         if (QFileInfo::exists(path)) continue;
         QFile file(path);
-        const QByteArray text = QByteArray("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">") +
-                                "<title>ZephlinIRC Help</title>" + Style + "</head><body>\n" +
-                                page.text + "\n</body></html>\n";
+        const QByteArray text =
+            QByteArray("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">") +
+            "<title>ZephlinIRC Help</title>" + Style + "</head><body>\n" + page.text +
+            "\n</body></html>\n";
         written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && written;
     }
     return written;

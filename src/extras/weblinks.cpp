@@ -27,14 +27,17 @@ QString normaliseUrl(const QString& text) {
     QString scheme = mark > 0 && isSchemeName(url.left(mark)) ? url.left(mark + 1) : QString();
     const QString after = url.mid(scheme.size());
     QString host;
+    qsizetype taken = 0;
     if (after.startsWith(QLatin1String("///"))) {
         host = QStringLiteral("///");
+        taken = 3;
     } else if (after.startsWith(QLatin1String("//"))) {
         const qsizetype end = after.indexOf(u'/', 2);
-        host = end < 0 ? after.mid(2) : after.mid(2, end - 2);
-        if (!host.isEmpty()) host = QLatin1String("//") + host + u'/';
+        const QString name = end < 0 ? after.mid(2) : after.mid(2, end - 2);
+        taken = end < 0 ? after.size() : end + 1;
+        if (!name.isEmpty()) host = QLatin1String("//") + name + u'/';
     }
-    const QString rest = after.mid(host.size());
+    const QString rest = after.mid(taken);
     if (scheme.isEmpty()) scheme = QStringLiteral("http:");
     if (host.isEmpty()) host = QStringLiteral("//");
     return scheme.toLower() + host + rest;
@@ -61,7 +64,12 @@ void ProcessStarter::start(const QString& program, const QStringList& arguments,
         if (*answered) return;
         *answered = true;
         process->deleteLater();
-        QMetaObject::invokeMethod(this, [done, ok] { if (done) done(ok); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [done, ok] {
+                if (done) done(ok);
+            },
+            Qt::QueuedConnection);
     };
     connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart || process->state() == QProcess::NotRunning) finish(false);

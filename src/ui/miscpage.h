@@ -17,8 +17,8 @@ struct BrowserSettings;
 class MiscPage : public QWidget {
     Q_OBJECT
 public:
-    using FileChooser = std::function<void(const QString& folder,
-                                           std::function<void(const QString&)> chosen)>;
+    using FileChooser =
+        std::function<void(const QString& folder, std::function<void(const QString&)> chosen)>;
 
     MiscPage(BrowserSettings& settings, WebLinks& links, const QString& programFolder,
              QWidget* parent = nullptr);

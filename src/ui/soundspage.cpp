@@ -57,15 +57,17 @@ SoundsPage::SoundsPage(Sounds& sounds, const QString& programFolder, QWidget* pa
     layout->addWidget(m_soundlist, 1);
 
     auto* buttons = new QHBoxLayout;
-    const std::pair<const char*, const char*> captions[] = {
-        {"ToolButton50", "Link"},         {"ToolButton51", "Unlink"},
-        {"ToolButton52", "Play"},         {"ToolButton53", "Stop all Sounds"},
-        {"ToolButton55", "Sound Folder..."}};
+    const std::pair<const char*, const char*> captions[] = {{"ToolButton50", "Link"},
+                                                            {"ToolButton51", "Unlink"},
+                                                            {"ToolButton52", "Play"},
+                                                            {"ToolButton53", "Stop all Sounds"},
+                                                            {"ToolButton55", "Sound Folder..."}};
     const std::function<void()> actions[] = {
         [this] { linkSelected(); }, [this] { unlinkSelected(); }, [this] { playSelected(); },
         [this] { stopAll(); }, [this] { chooseSoundFolder(); }};
     for (int i = 0; i < 5; ++i) {
-        QToolButton* b = button(QLatin1String(captions[i].first), QLatin1String(captions[i].second), this);
+        QToolButton* b =
+            button(QLatin1String(captions[i].first), QLatin1String(captions[i].second), this);
         connect(b, &QToolButton::clicked, this, actions[i]);
         buttons->addWidget(b);
     }
@@ -129,14 +131,15 @@ void SoundsPage::stopAll() {
 }
 
 void SoundsPage::chooseSoundFolder() {
-    m_choose(QStringLiteral("Select Path for /Sounds"),
-             QStringLiteral("All Sound Files (*.mid *.wav);;.Wav Files (*.wav);;.MID Files (*.mid)"),
-             startFolder(m_sounds.settings().pdefaultsoundpath),
-             [this, alive = QPointer<SoundsPage>(this)](const QString& path) {
-                 if (!alive || path.isEmpty()) return;
-                 m_sounds.setSoundFolder(Sounds::folderOf(path));
-                 m_folder->setText(m_sounds.soundFolder());
-             });
+    m_choose(
+        QStringLiteral("Select Path for /Sounds"),
+        QStringLiteral("All Sound Files (*.mid *.wav);;.Wav Files (*.wav);;.MID Files (*.mid)"),
+        startFolder(m_sounds.settings().pdefaultsoundpath),
+        [this, alive = QPointer<SoundsPage>(this)](const QString& path) {
+            if (!alive || path.isEmpty()) return;
+            m_sounds.setSoundFolder(Sounds::folderOf(path));
+            m_folder->setText(m_sounds.soundFolder());
+        });
 }
 
 } // namespace zephlin

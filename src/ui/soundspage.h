@@ -19,9 +19,9 @@ class SoundsPage : public QWidget {
     Q_OBJECT
 public:
     // Picks a file: title, filter, start folder; the answer comes later.
-    using FileChooser = std::function<void(const QString& title, const QString& filter,
-                                           const QString& folder,
-                                           std::function<void(const QString&)> chosen)>;
+    using FileChooser =
+        std::function<void(const QString& title, const QString& filter, const QString& folder,
+                           std::function<void(const QString&)> chosen)>;
 
     SoundsPage(Sounds& sounds, const QString& programFolder, QWidget* parent = nullptr);
     // Tests answer the dialogs themselves.
