@@ -129,6 +129,8 @@ void TestUiSoundsPage::playStopAndDoubleClick() {
     QVERIFY(!f.wav.playing);
     QListWidget* list = f.page->soundlist();
     const QRect rect = list->visualItemRect(f.row(2));
+    // A double click follows a press on the same row.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QCOMPARE(f.wav.started.size(), 2);
     QVERIFY(f.mid.started.isEmpty());
