@@ -20,11 +20,10 @@ constexpr qint64 TailFrames = SampleRate / 2;
 void quietLog(int, const char*, void*) {}
 } // namespace
 
-// One file's sound, rendered on demand. The synth is made per file: it is
-// cheap next to the soundfont, which FluidSynth keeps loaded per synth.
-class MidiStream : public QIODevice {
+// The synth with its soundfont, loaded once: the font is most of the work.
+class MidiSynth {
 public:
-    MidiStream() {
+    explicit MidiSynth(const QString& soundFont) {
         for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, quietLog, nullptr);
         m_settings = new_fluid_settings();
@@ -33,21 +32,37 @@ public:
         fluid_settings_setstr(m_settings, "player.timing-source", "sample");
         fluid_settings_setint(m_settings, "synth.lock-memory", 0);
         m_synth = new_fluid_synth(m_settings);
+        const QByteArray font = QFile::encodeName(soundFont);
+        m_loaded = m_synth && fluid_synth_sfload(m_synth, font.constData(), 1) != FLUID_FAILED;
     }
+    ~MidiSynth() {
+        delete_fluid_synth(m_synth);
+        delete_fluid_settings(m_settings);
+    }
+    fluid_synth_t* synth() const { return m_loaded ? m_synth : nullptr; }
+
+private:
+    fluid_settings_t* m_settings = nullptr;
+    fluid_synth_t* m_synth = nullptr;
+    bool m_loaded = false;
+};
+
+// One file's sound, rendered on demand as the output pulls it.
+class MidiStream : public QIODevice {
+public:
+    explicit MidiStream(fluid_synth_t* synth) : m_synth(synth) {}
     ~MidiStream() override {
         if (m_player) {
             fluid_player_stop(m_player);
             delete_fluid_player(m_player);
         }
-        delete_fluid_synth(m_synth);
-        delete_fluid_settings(m_settings);
+        // Notes the file left sounding must not start the next one.
+        fluid_synth_system_reset(m_synth);
     }
 
-    bool load(const QString& soundFont, const QString& path) {
-        const QByteArray font = QFile::encodeName(soundFont);
+    bool load(const QString& path) {
         const QByteArray file = QFile::encodeName(path);
-        if (!m_synth || !fluid_is_midifile(file.constData())) return false;
-        if (fluid_synth_sfload(m_synth, font.constData(), 1) == FLUID_FAILED) return false;
+        if (!fluid_is_midifile(file.constData())) return false;
         m_player = new_fluid_player(m_synth);
         if (!m_player || fluid_player_add(m_player, file.constData()) != FLUID_OK ||
             fluid_player_play(m_player) != FLUID_OK)
@@ -77,7 +92,6 @@ protected:
 
 private:
     QMutex m_mutex;
-    fluid_settings_t* m_settings = nullptr;
     fluid_synth_t* m_synth = nullptr;
     fluid_player_t* m_player = nullptr;
     qint64 m_tailLeft = TailFrames;
@@ -101,8 +115,10 @@ MidiPlayer::~MidiPlayer() {
 bool MidiPlayer::play(const QString& path) {
     stop();
     if (m_soundFont.isEmpty() || !QFileInfo(path).isFile()) return false;
-    auto stream = std::make_unique<MidiStream>();
-    if (!stream->load(m_soundFont, path)) return false;
+    if (!m_synth) m_synth = std::make_unique<MidiSynth>(m_soundFont);
+    if (!m_synth->synth()) return false;
+    auto stream = std::make_unique<MidiStream>(m_synth->synth());
+    if (!stream->load(path)) return false;
     QAudioFormat format;
     format.setSampleRate(SampleRate);
     format.setChannelCount(Channels);

@@ -11,6 +11,7 @@ class QAudioSink;
 namespace zephlin {
 
 class MidiStream;
+class MidiSynth;
 
 // MIDI files rendered to sound by FluidSynth with a General MIDI soundfont,
 // a little at a time as the output asks for it, on the default output.
@@ -30,6 +31,7 @@ private:
     void outputStateChanged();
 
     QString m_soundFont;
+    std::unique_ptr<MidiSynth> m_synth; // made at the first file
     std::unique_ptr<MidiStream> m_stream;
     QAudioSink* m_sink = nullptr;
     int m_run = 0; // counts the files started
