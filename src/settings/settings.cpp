@@ -39,8 +39,10 @@ void loadSounds(const IniFile& ini, SoundSettings& sound) {
 }
 
 void saveSounds(IniFile& ini, const SoundSettings& sound) {
-    ini.setValue(Sound, QStringLiteral("raccept"), sound.raccept ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.setValue(Sound, QStringLiteral("rprivate"), sound.rprivate ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.setValue(Sound, QStringLiteral("raccept"),
+                 sound.raccept ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.setValue(Sound, QStringLiteral("rprivate"),
+                 sound.rprivate ? QStringLiteral("1") : QStringLiteral("0"));
     for (int i = 0; i < EventSoundCount; ++i)
         ini.setValue(Sound, u's' + QString::number(i),
                      (sound.events[i].on ? QStringLiteral("1,") : QStringLiteral("0,")) +

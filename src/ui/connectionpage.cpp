@@ -12,8 +12,8 @@
 #include "ui/notifypage.h"
 #include "ui/rawdatapage.h"
 #include "ui/scripts/scriptingpage.h"
-#include "ui/soundspage.h"
 #include "ui/serverpanel.h"
+#include "ui/soundspage.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -191,8 +191,8 @@ void TestUiChatLinks::linksInAPrivateChat() {
     w.me.settings.browser = {true, QStringLiteral("/opt/web/browse")};
     w.browserFound = false;
     w.click(view, QStringLiteral("http"), Qt::LeftButton);
-    QCOMPARE(w.opened, (QStringList{"/opt/web/browse|http://Example.org/",
-                                    "xdg-open|http://Example.org/"}));
+    QCOMPARE(w.opened,
+             (QStringList{"/opt/web/browse|http://Example.org/", "xdg-open|http://Example.org/"}));
     QCOMPARE(w.me.ui.lastStatus(), QStringLiteral("Unable to find Browser."));
 }
 

@@ -135,12 +135,12 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
                             "rprivate=0\r\n") +
                  sounds +
                  QStringLiteral("pdefaultsoundpath=\r\nsounddialogpath=\r\npsounddialogpath=\r\n"
-                            "[FILTERS]\r\ntop=-1\r\n[DCC]\r\n"
-                            "filesavefolder=\r\nfileinboundaction=0\r\nchatinboundaction=0\r\n"
-                            "passive=0\r\nofferaddress=\r\nportfirst=1060\r\nportlast=65535\r\n"
-                            "[ALIASES]\r\ntop=-1\r\n[NOTIFY]\r\n"
-                            "notifylimit=11111111\r\nnotifies=\r\n[CHANNELS]\r\ntopfav=-1\r\n"
-                            "[SCRIPTS]\r\nlast=0dsae\r\n"));
+                                "[FILTERS]\r\ntop=-1\r\n[DCC]\r\n"
+                                "filesavefolder=\r\nfileinboundaction=0\r\nchatinboundaction=0\r\n"
+                                "passive=0\r\nofferaddress=\r\nportfirst=1060\r\nportlast=65535\r\n"
+                                "[ALIASES]\r\ntop=-1\r\n[NOTIFY]\r\n"
+                                "notifylimit=11111111\r\nnotifies=\r\n[CHANNELS]\r\ntopfav=-1\r\n"
+                                "[SCRIPTS]\r\nlast=0dsae\r\n"));
 }
 
 void TestSettingsModel::roundTripKeepsForeignKeys() {
