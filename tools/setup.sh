@@ -5,6 +5,9 @@ set -euo pipefail
 PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev ccache
     qt6-base-dev libgl-dev
+    qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-pulseaudio libfluidsynth-dev timgm6mb-soundfont pkg-config
+    pulseaudio pulseaudio-utils xdg-utils
     ngircd inspircd irssi weechat-headless weechat-plugins
     xvfb xauth fonts-liberation2 fonts-dejavu-core
     libgtest-dev libbenchmark-dev

@@ -2,6 +2,7 @@
 
 #include "chattext/chatlook.h"
 #include "dcc/fileserver.h"
+#include "extras/shippedhelp.h"
 #include "net/serverconnection.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
@@ -52,6 +53,10 @@ bool Application::start(const QString& executableDir) {
         qWarning("Can't write the shipped themes into %s", qPrintable(themes));
     if (firstStart && !installShippedMenuMod(m_folder + QStringLiteral("Menu Mods/")))
         qWarning("Can't write the example menu mod into %s", qPrintable(m_folder));
+    // Also for a home folder made before the help pages came.
+    if (!QFileInfo::exists(m_folder + QStringLiteral("Help")) &&
+        !installShippedHelp(m_folder + QStringLiteral("Help/")))
+        qWarning("Can't write the help pages into %s", qPrintable(m_folder));
     const IniFile ini = loadSettings();
     const bool serversRead = m_servers.load(m_folder + ServerListName, m_settings.serverlistbookmark);
 
@@ -76,7 +81,8 @@ bool Application::start(const QString& executableDir) {
     services.settings = &m_settings;
     services.servers = &m_servers;
     services.chats = m_chatActions.get();
-    m_sounds = std::make_unique<Sounds>(m_settings, m_folder);
+    m_sounds = std::make_unique<Sounds>(m_settings.sound, m_folder, m_wavplayer, m_midplayer);
+    m_scripts.setSoundHook(m_sounds.get());
     services.sounds = m_sounds.get();
     services.dcc = this;
     m_ignore = std::make_unique<IgnoreList>(m_protectionLink);
@@ -112,8 +118,12 @@ bool Application::start(const QString& executableDir) {
     links.settings = &m_settings;
     links.ui = m_window.get();
     links.dcc = m_dcc.get();
+    m_webLinks = std::make_unique<WebLinks>(m_settings.browser, m_starter, *m_window, m_folder);
+    links.web = m_webLinks.get();
     m_linkActions = std::make_unique<ChatLinkActions>(links);
     m_window->chatPanels()->setLinkActions(m_linkActions.get());
+    m_window->connectionPage()->attachSounds(*m_sounds, m_folder);
+    m_window->connectionPage()->attachWebLinks(*m_webLinks, m_folder);
     startChatMenu();
     m_chats->setTypedLineHandler(m_sender.get());
     m_window->connectionPage()->attachSender(m_sender.get());
@@ -140,6 +150,7 @@ void Application::startChatMenu() {
             m_commands->runSlashCommand(m_chats->findchat(kind, target), kind, target, command);
         });
     m_chatMenu = std::make_unique<ChatMenu>(*m_chats, m_window.get());
+    m_chatMenu->setSoundFolder(&m_settings.sound.psounddialogpath);
     ChatMenuParts parts;
     parts.connection = m_connection.get();
     parts.chats = m_chats.get();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ircurl.h"
+#include "audio/midiplayer.h"
+#include "audio/waveplayer.h"
 #include "chanlist/channellist.h"
 #include "chanlist/connectionlisthost.h"
 #include "chats/chatregistry.h"
@@ -15,6 +17,7 @@
 #include "dcc/connectiondcclink.h"
 #include "dcc/dcchub.h"
 #include "extras/rawdata.h"
+#include "extras/weblinks.h"
 #include "net/hostresolver.h"
 #include "protection/connectionprotectionlink.h"
 #include "protection/ignorelist.h"
@@ -106,6 +109,12 @@ private:
     Settings m_settings;
     ServerList m_servers;
     ScriptEngine m_scripts;
+    // Before everything that may raise an event while going.
+    WavePlayer m_wavplayer;
+    MidiPlayer m_midplayer;
+    std::unique_ptr<Sounds> m_sounds;
+    ProcessStarter m_starter;
+    std::unique_ptr<WebLinks> m_webLinks;
     std::unique_ptr<ScriptLibrary> m_scriptLibrary;
     std::unique_ptr<RawDataFacility> m_raw;
     std::unique_ptr<ChatRegistry> m_chats;
@@ -122,7 +131,6 @@ private:
     std::unique_ptr<DccHub> m_dcc;
     std::unique_ptr<FileTransferActions> m_transferActions;
     std::unique_ptr<ThemeSending> m_themeSending;
-    std::unique_ptr<Sounds> m_sounds;
     std::unique_ptr<MessageSender> m_sender;
     std::unique_ptr<SlashCommands> m_commands;
     std::unique_ptr<ChatLinkActions> m_linkActions;

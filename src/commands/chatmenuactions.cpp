@@ -159,7 +159,7 @@ void ChatMenuActions::playToUser(Click& click) {
         [this, alive = std::weak_ptr<int>(m_alive), users, kind, target](const QString& path) {
             if (alive.expired()) return;
             const QString file = QFileInfo(path).fileName();
-            m_parts.sounds->play(path);
+            m_parts.sounds->playSound(false, path);
             Tpickeritem* chat = stillOpen(kind, target);
             for (const QString& nick : users) {
                 send(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + Ctcp +
@@ -181,7 +181,7 @@ void ChatMenuActions::playToChannel(Click& click) {
         [this, alive = std::weak_ptr<int>(m_alive), channel](const QString& path) {
             if (alive.expired()) return;
             const QString file = QFileInfo(path).fileName();
-            m_parts.sounds->play(path);
+            m_parts.sounds->playSound(false, path);
             send(QStringLiteral("PRIVMSG ") + channel + QStringLiteral(" :") + Ctcp +
                  QStringLiteral("SOUND ") + file + Ctcp);
             if (Tpickeritem* chat = stillOpen(0, channel))
@@ -196,7 +196,7 @@ void ChatMenuActions::playToChannel(Click& click) {
 void ChatMenuActions::sampleSound(Click&) {
     m_parts.host->chooseSound(QStringLiteral("Sample a Sound"),
                               [this, alive = std::weak_ptr<int>(m_alive)](const QString& path) {
-                                  if (!alive.expired()) m_parts.sounds->play(path);
+                                  if (!alive.expired()) m_parts.sounds->playSound(false, path);
                               });
 }
 

@@ -455,7 +455,7 @@ bool SlashCommands::sound(Call& call, const QString& file) {
     sendToChat(call, Mark + QStringLiteral("SOUND ") + file + Mark);
     const QString name = file.trimmed();
     if (!name.contains(u'/') && name != QLatin1String(".."))
-        m_sounds.play(QDir(m_sounds.soundFolder()).filePath(name));
+        m_sounds.playSound(false, QDir(m_sounds.soundFolder()).filePath(name));
     write(call, QStringLiteral("* ") + own() + QStringLiteral(" Plays ") + file);
     return true;
 }

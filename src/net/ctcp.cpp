@@ -76,7 +76,7 @@ void CtcpHandler::onSound(const QString& nick, const QString& target, const QStr
     const QString fileName = body.mid(6);
     const QString path = soundPath(fileName);
     if (!path.isEmpty())
-        m_connection.sounds().play(path);
+        m_connection.sounds().playSound(true, path);
     ChatAccess& chats = m_connection.chats();
     Tpickeritem* chat = isChannelName(target) ? chats.findchannel(target) : chats.findprivate(nick);
     if (!chat)
@@ -212,7 +212,7 @@ QString CtcpHandler::formatDccChatLine(const QString& nick, const QString& line)
         const QString fileName = body.mid(6);
         const QString path = soundPath(fileName);
         if (!path.isEmpty())
-            m_connection.sounds().play(path);
+            m_connection.sounds().playSound(true, path);
         m_connection.chatEvents().fireChatEvent(nullptr, QStringLiteral("Inbound SOUND"), {nick});
         return u'*' + nick + QStringLiteral(" Plays ") + fileName;
     }

@@ -48,7 +48,8 @@ public:
     virtual ~SoundPlayer() = default;
     virtual QString soundFolder() = 0;
     virtual bool acceptsSoundRequests() = 0;
-    virtual void play(const QString& path) = 0;
+    // skipIfBusy: not started while the same player is playing.
+    virtual void playSound(bool skipIfBusy, const QString& path) = 0;
 };
 
 } // namespace zephlin

@@ -45,7 +45,7 @@ struct NullDcc : DccOffers {
 struct NullSounds : SoundPlayer {
     QString soundFolder() override { return QString(); }
     bool acceptsSoundRequests() override { return false; }
-    void play(const QString&) override {}
+    void playSound(bool, const QString&) override {}
 };
 
 } // namespace zephlin

@@ -27,6 +27,31 @@ bool anythingButZero(const IniFile& ini, const QString& section, const QString& 
     return ini.value(section, key, QStringLiteral("0")) != QLatin1String("0");
 }
 
+// "1," or "0," and the linked file; anything but "1" first is off.
+void loadSounds(const IniFile& ini, SoundSettings& sound) {
+    for (int i = 0; i < EventSoundCount; ++i) {
+        const QString value = ini.value(Sound, u's' + QString::number(i), QStringLiteral("0,"));
+        sound.events[i] = {value.startsWith(u'1'), value.mid(2).trimmed()};
+    }
+    sound.pdefaultsoundpath = ini.value(Sound, QStringLiteral("pdefaultsoundpath"));
+    sound.psounddialogpath = ini.value(Sound, QStringLiteral("psounddialogpath"));
+    sound.sounddialogpath = ini.value(Sound, QStringLiteral("sounddialogpath"));
+}
+
+void saveSounds(IniFile& ini, const SoundSettings& sound) {
+    ini.setValue(Sound, QStringLiteral("raccept"),
+                 sound.raccept ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.setValue(Sound, QStringLiteral("rprivate"),
+                 sound.rprivate ? QStringLiteral("1") : QStringLiteral("0"));
+    for (int i = 0; i < EventSoundCount; ++i)
+        ini.setValue(Sound, u's' + QString::number(i),
+                     (sound.events[i].on ? QStringLiteral("1,") : QStringLiteral("0,")) +
+                         sound.events[i].path);
+    ini.setValue(Sound, QStringLiteral("pdefaultsoundpath"), sound.pdefaultsoundpath);
+    ini.setValue(Sound, QStringLiteral("sounddialogpath"), sound.sounddialogpath);
+    ini.setValue(Sound, QStringLiteral("psounddialogpath"), sound.psounddialogpath);
+}
+
 void loadLists(const IniFile& ini, Settings& settings) {
     settings.aliases = ini.numberedList(Aliases);
     settings.favchannels.clear();
@@ -35,7 +60,7 @@ void loadLists(const IniFile& ini, Settings& settings) {
             settings.favchannels << fav;
     settings.sound.raccept = anythingButZero(ini, Sound, QStringLiteral("raccept"));
     settings.sound.rprivate = anythingButZero(ini, Sound, QStringLiteral("rprivate"));
-    settings.sound.pdefaultsoundpath = ini.value(Sound, QStringLiteral("pdefaultsoundpath"));
+    loadSounds(ini, settings.sound);
     settings.notify.notifylimit = ini.value(Notify, QStringLiteral("notifylimit"), QStringLiteral("11111111"));
     const QString notifies = ini.value(Notify, QStringLiteral("notifies"));
     settings.notify.notifies = notifies.split(u',', Qt::SkipEmptyParts);
@@ -260,9 +285,7 @@ void saveSettings(IniFile& ini, const Settings& settings) {
 
     saveMessages(ini, settings.messages);
     ini.setValue(PrivateChat, QStringLiteral("ignoreall"), flag(settings.ignoreAllPrivateChats));
-    ini.setValue(Sound, QStringLiteral("raccept"), flag(settings.sound.raccept));
-    ini.setValue(Sound, QStringLiteral("rprivate"), flag(settings.sound.rprivate));
-    ini.setValue(Sound, QStringLiteral("pdefaultsoundpath"), settings.sound.pdefaultsoundpath);
+    saveSounds(ini, settings.sound);
     saveDcc(ini, settings.dcc);
     ini.setNumberedList(Aliases, settings.aliases);
     ini.setValue(Notify, QStringLiteral("notifylimit"), settings.notify.notifylimit);

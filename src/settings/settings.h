@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace zephlin {
 
 class IniFile;
@@ -68,11 +70,22 @@ struct DisplaySettings {
     QStringList themeuses; // keys "0" to lasttheme, empty ones left out
 };
 
-// SOUND keys read by the chats and CTCP.
+// One row of the event sound table: its check mark and linked file.
+struct EventSoundLink {
+    bool on = false;
+    QString path; // empty: no file linked
+    bool operator==(const EventSoundLink&) const = default;
+};
+inline constexpr int EventSoundCount = 35;
+
+// SOUND: the request switches, the event sound table and the three folders.
 struct SoundSettings {
     bool raccept = false;      // CheckBox15 "Accept Sound Requests"
     bool rprivate = false;     // CheckBox14 "Your Sound Requests are Private"
     QString pdefaultsoundpath; // empty: the program folder
+    QString sounddialogpath;   // where linking a sound starts looking
+    QString psounddialogpath;  // where the play and sample dialogs start
+    std::array<EventSoundLink, EventSoundCount> events; // keys s0 to s34
 };
 
 // NOTIFY: the friends and the eight column switches.

@@ -8,10 +8,12 @@
 #include "ui/chattext/tchattext.h"
 #include "ui/ignorepage.h"
 #include "ui/messagespage.h"
+#include "ui/miscpage.h"
 #include "ui/notifypage.h"
 #include "ui/rawdatapage.h"
 #include "ui/scripts/scriptingpage.h"
 #include "ui/serverpanel.h"
+#include "ui/soundspage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -85,6 +87,18 @@ void ConnectionPage::attachScripts(ScriptLibrary& library, FrontEnd* frontEnd) {
     if (m_scriptingPage) return;
     m_scriptingPage = new ScriptingPage(library, frontEnd, m_tabs);
     m_tabs->addTab(m_scriptingPage, QStringLiteral("Scripting"));
+}
+
+void ConnectionPage::attachSounds(Sounds& sounds, const QString& programFolder) {
+    if (m_soundsPage) return;
+    m_soundsPage = new SoundsPage(sounds, programFolder, m_tabs);
+    m_tabs->addTab(m_soundsPage, QStringLiteral("Sounds"));
+}
+
+void ConnectionPage::attachWebLinks(WebLinks& links, const QString& programFolder) {
+    if (m_miscPage) return;
+    m_miscPage = new MiscPage(m_settings.browser, links, programFolder, m_tabs);
+    m_tabs->addTab(m_miscPage, QStringLiteral("Misc"));
 }
 
 void ConnectionPage::attachRawData(RawDataFacility* facility) {

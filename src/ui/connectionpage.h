@@ -15,6 +15,7 @@ class FrontEnd;
 class IgnorePage;
 class MessageSender;
 class MessagesPage;
+class MiscPage;
 class NotifyPage;
 class RawDataFacility;
 class RawDataPage;
@@ -23,8 +24,11 @@ class ServerList;
 class ScriptingPage;
 class ScriptLibrary;
 class ServerPanel;
+class Sounds;
+class SoundsPage;
 class Tchattext;
 struct Settings;
+class WebLinks;
 
 // The "Settings" page, a tab per area. Its "Connection" tab holds the server
 // tree and its buttons, the identity fields, the nickname list, the
@@ -40,6 +44,9 @@ public:
     void attachSender(MessageSender* sender);
     // Adds the "Scripting" tab for the library.
     void attachScripts(ScriptLibrary& library, FrontEnd* frontEnd);
+    // Add the "Sounds" and "Misc" tabs.
+    void attachSounds(Sounds& sounds, const QString& programFolder);
+    void attachWebLinks(WebLinks& links, const QString& programFolder);
 
     ServerPanel* serverPanel() const { return m_serverPanel; }
     RawDataPage* rawDataPage() const { return m_rawDataPage; }
@@ -50,6 +57,8 @@ public:
     ChannelsPage* channelsPage() const { return m_channelsPage; }
     IgnorePage* ignorePage() const { return m_ignorePage; }
     ScriptingPage* scriptingPage() const { return m_scriptingPage; }
+    SoundsPage* soundsPage() const { return m_soundsPage; }
+    MiscPage* miscPage() const { return m_miscPage; }
     void setConnectButtons(bool connectEnabled, bool disconnectEnabled);
     void appendServerMessage(const QString& text);
     void clearServerMessages();
@@ -83,6 +92,8 @@ private:
     ChannelsPage* m_channelsPage = nullptr;
     IgnorePage* m_ignorePage = nullptr;
     ScriptingPage* m_scriptingPage = nullptr;
+    SoundsPage* m_soundsPage = nullptr;
+    MiscPage* m_miscPage = nullptr;
 };
 
 } // namespace zephlin

@@ -39,9 +39,14 @@ struct RecordingSounds : zephlin::SoundPlayer {
     QString folder;
     bool accept = false;
     QStringList played;
+    QList<bool> skipIfBusy; // one a play
+
     QString soundFolder() override { return folder; }
     bool acceptsSoundRequests() override { return accept; }
-    void play(const QString& path) override { played << path; }
+    void playSound(bool skip, const QString& path) override {
+        played << path;
+        skipIfBusy << skip;
+    }
 };
 
 // Files offered by DCC; the offers themselves are not looked at here.

@@ -45,6 +45,16 @@ struct LinkedWindow {
     RecordingDcc dcc;
     QStringList opened;
     bool browserFound = true;
+    struct Starter : ProgramStarter {
+        LinkedWindow* w;
+        explicit Starter(LinkedWindow* window) : w(window) {}
+        void start(const QString& program, const QStringList& arguments,
+                   std::function<void(bool)> done) override {
+            w->opened << program + QLatin1Char('|') + arguments.join(u' ');
+            done(w->browserFound);
+        }
+    } starter{this};
+    WebLinks web{me.settings.browser, starter, me.ui, dir.path() + QStringLiteral("/")};
     std::unique_ptr<ChatLinkActions> links;
 
     bool start() {
@@ -65,10 +75,7 @@ struct LinkedWindow {
         parts.settings = &me.settings;
         parts.ui = &me.ui;
         parts.dcc = &dcc;
-        parts.open = [this](const QString& program, const QString& address) {
-            opened << program + QLatin1Char('|') + address;
-            return browserFound;
-        };
+        parts.web = &web;
         links = std::make_unique<ChatLinkActions>(parts);
         window.chatPanels()->setLinkActions(links.get());
         window.resize(900, 600);
@@ -134,7 +141,7 @@ void TestUiChatLinks::clicks_data() {
         << "tune" << true << "PRIVMSG Bob :!Bob tune.mp3" << QStringList{"line #here: " + request};
     QTest::newRow("web address goes to the desktop")
         << "<Bob> see www.example.org/page"
-        << "www." << false << "" << QStringList{"open |http://www.example.org/page"};
+        << "www." << false << "" << QStringList{"open xdg-open|http://www.example.org/page"};
 }
 
 // `right` is also the switch of the row: private sound requests, and for
@@ -180,11 +187,12 @@ void TestUiChatLinks::linksInAPrivateChat() {
     QCOMPARE(w.server.waitForLine(QStringLiteral("PRIVMSG Bob :!Bob")),
              QStringLiteral("PRIVMSG Bob :!Bob tune.mp3"));
 
-    // The configured program, then no browser at all.
+    // The configured program, then the desktop's, then no browser at all.
     w.me.settings.browser = {true, QStringLiteral("/opt/web/browse")};
     w.browserFound = false;
     w.click(view, QStringLiteral("http"), Qt::LeftButton);
-    QCOMPARE(w.opened, QStringList{"/opt/web/browse|http://Example.org/"});
+    QCOMPARE(w.opened,
+             (QStringList{"/opt/web/browse|http://Example.org/", "xdg-open|http://Example.org/"}));
     QCOMPARE(w.me.ui.lastStatus(), QStringLiteral("Unable to find Browser."));
 }
 

@@ -24,9 +24,13 @@ struct NoDcc : DccActions {
 
 struct PlayedSounds : SoundPlayer {
     QStringList played;
+    int skipping = 0; // plays that would give way to a busy player
     QString soundFolder() override { return QStringLiteral("/snd"); }
     bool acceptsSoundRequests() override { return false; }
-    void play(const QString& path) override { played << path; }
+    void playSound(bool skipIfBusy, const QString& path) override {
+        played << path;
+        skipping += skipIfBusy;
+    }
 };
 
 struct TableFixture {
@@ -192,6 +196,8 @@ void TestCommandsTable::commands() {
         QCOMPARE(w.style, 0);
     QCOMPARE(f.h.ui.statuses, statuses);
     QCOMPARE(f.sounds.played, played);
+    // The user's own sound always starts.
+    QCOMPARE(f.sounds.skipping, 0);
     QCOMPARE(f.h.ui.openedFiles, filled(opened, file));
     // Only /clear empties the chat's text.
     const bool cleared = typed == "/clear";

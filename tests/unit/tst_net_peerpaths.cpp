@@ -18,7 +18,7 @@ struct FolderSounds : SoundPlayer {
     QStringList played;
     QString soundFolder() override { return folder; }
     bool acceptsSoundRequests() override { return accepts; }
-    void play(const QString& path) override { played << path; }
+    void playSound(bool, const QString& path) override { played << path; }
 };
 
 struct SentFiles : DccOffers {

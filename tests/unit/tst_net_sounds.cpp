@@ -86,6 +86,8 @@ void TestSounds::namesFromTheNetwork() {
     // A CTCP SOUND plays it.
     h.recv(":bob!b@h PRIVMSG me :\x01SOUND " + name + "\x01");
     QCOMPARE(h.sounds.played, expected);
+    // Another user's sound never cuts into one already playing.
+    QCOMPARE(h.sounds.skipIfBusy, QList<bool>(expected.size(), true));
     // A sound request sends it.
     h.recv(":bob!b@h PRIVMSG me :!me " + name);
     QCOMPARE(h.dccOffers.sentFiles, path.isEmpty() ? QStringList() : QStringList{"bob " + path});

@@ -119,6 +119,9 @@ void TestSettingsModel::firstStartDefaults() {
 void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
     IniFile ini;
     saveSettings(ini, Settings());
+    QString sounds;
+    for (int i = 0; i < 35; ++i)
+        sounds += QStringLiteral("s%1=0,\r\n").arg(i);
     QCOMPARE(ini.toText(),
              QStringLiteral("[MISC]\r\nmodname=1\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\nwinwidth=100\r\n"
                             "winheight=100\r\nbrowseroverride=0\r\nbrowserpath=\r\nautolog=0\r\n"
@@ -129,17 +132,20 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
                             "leave=\r\ntime=\r\nversion=\r\nping=\r\naway=\r\nxquit=0\r\nxleave=0\r\n"
                             "xtime=0\r\nxversion=0\r\nxping=0\r\nxaway=0\r\njoinoninvite=0\r\n"
                             "invisible=0\r\n[PRIVATECHAT]\r\nignoreall=0\r\n[SOUND]\r\nraccept=0\r\n"
-                            "rprivate=0\r\npdefaultsoundpath=\r\n[FILTERS]\r\ntop=-1\r\n[DCC]\r\n"
-                            "filesavefolder=\r\nfileinboundaction=0\r\nchatinboundaction=0\r\n"
-                            "passive=0\r\nofferaddress=\r\nportfirst=1060\r\nportlast=65535\r\n"
-                            "[ALIASES]\r\ntop=-1\r\n[NOTIFY]\r\n"
-                            "notifylimit=11111111\r\nnotifies=\r\n[CHANNELS]\r\ntopfav=-1\r\n"
-                            "[SCRIPTS]\r\nlast=0dsae\r\n"));
+                            "rprivate=0\r\n") +
+                 sounds +
+                 QStringLiteral("pdefaultsoundpath=\r\nsounddialogpath=\r\npsounddialogpath=\r\n"
+                                "[FILTERS]\r\ntop=-1\r\n[DCC]\r\n"
+                                "filesavefolder=\r\nfileinboundaction=0\r\nchatinboundaction=0\r\n"
+                                "passive=0\r\nofferaddress=\r\nportfirst=1060\r\nportlast=65535\r\n"
+                                "[ALIASES]\r\ntop=-1\r\n[NOTIFY]\r\n"
+                                "notifylimit=11111111\r\nnotifies=\r\n[CHANNELS]\r\ntopfav=-1\r\n"
+                                "[SCRIPTS]\r\nlast=0dsae\r\n"));
 }
 
 void TestSettingsModel::roundTripKeepsForeignKeys() {
     IniFile ini = parsed(QStringLiteral("[USER]\nnicks=old,\nfuture=keep me\n"
-                                        "[SOUND]\ns0=1,ding.wav\n"));
+                                        "[SOUND]\nfuture=ding.wav\n"));
     Settings s;
     s.user.nicks = {QStringLiteral("Ann"), QStringLiteral("bea")};
     s.user.lastnick = QStringLiteral("bea");
@@ -177,8 +183,8 @@ void TestSettingsModel::roundTripKeepsForeignKeys() {
 
     QCOMPARE(reread.value(QStringLiteral("user"), QStringLiteral("future")),
              QStringLiteral("keep me"));
-    QCOMPARE(reread.value(QStringLiteral("sound"), QStringLiteral("s0")),
-             QStringLiteral("1,ding.wav"));
+    QCOMPARE(reread.value(QStringLiteral("sound"), QStringLiteral("future")),
+             QStringLiteral("ding.wav"));
     // The existing [USER] section was written into, not a second one added.
     QCOMPARE(ini.toText().count(QStringLiteral("[user]"), Qt::CaseInsensitive), 1);
 }

@@ -10,26 +10,14 @@
 #include "settings/settings.h"
 #include "ui/chats/chatpanels.h"
 
-#include <QDesktopServices>
-#include <QProcess>
-#include <QUrl>
-
 namespace zephlin {
-
-bool openWithDesktop(const QString& program, const QString& address) {
-    if (program.isEmpty()) return QDesktopServices::openUrl(QUrl(address));
-    return QProcess::startDetached(program, {address});
-}
 
 void ChatLinkActions::joinChannel(const QString& channel) {
     m_parts.sender->joinChannel(channel);
 }
 
 void ChatLinkActions::openWebLink(const QString& address) {
-    const BrowserSettings& browser = m_parts.settings->browser;
-    const QString program = browser.browseroverride ? browser.browserpath : QString();
-    if (!m_parts.open(program, normaliseUrl(address)))
-        m_parts.ui->setStatus(QStringLiteral("Unable to find Browser."));
+    if (m_parts.web) m_parts.web->openLink(address);
 }
 
 void ChatLinkActions::requestSound(const void* view, const QString& nick, const QString& file) {

@@ -2,8 +2,6 @@
 
 #include "chattext/chattextactions.h"
 
-#include <functional>
-
 namespace zephlin {
 
 class ChatAccess;
@@ -12,12 +10,8 @@ class DccActions;
 class FrontEnd;
 class MessageSender;
 class ServerConnection;
+class WebLinks;
 struct Settings;
-
-// Starts a program with an address, or hands it to the desktop when the
-// program is empty. False when nothing took it.
-using LinkOpener = std::function<bool(const QString& program, const QString& address)>;
-bool openWithDesktop(const QString& program, const QString& address);
 
 // What clicks on links in the chat pages do: join the channel, open the
 // address in the browser, ask the sender for the sound file, open a private
@@ -32,7 +26,7 @@ public:
         const Settings* settings = nullptr;
         FrontEnd* ui = nullptr;
         DccActions* dcc = nullptr;
-        LinkOpener open = openWithDesktop;
+        WebLinks* web = nullptr;
     };
     explicit ChatLinkActions(const Parts& parts) : m_parts(parts) {}
 

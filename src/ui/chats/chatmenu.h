@@ -53,6 +53,8 @@ public:
                       std::function<void(LimitChoice, int)> answered) override;
     void askTopic(const QString& channel, std::function<void(const QString&)> answered) override;
     void chooseSound(const QString& title, std::function<void(const QString&)> chosen) override;
+    // Where the play and sample dialogs start; remembered in the settings.
+    void setSoundFolder(QString* folder) { m_soundFolder = folder; }
     void chooseFileToSend(const QString& nick) override;
     void toggleTiling(Tpickeritem& chat) override;
     void sendTheme(Tpickeritem& chat, const QString& nick) override;
@@ -77,7 +79,8 @@ private:
     int m_kind = -1;
     QString m_target;
     QStringList m_selected;
-    QString m_soundFolder;
+    QString m_ownSoundFolder;
+    QString* m_soundFolder = &m_ownSoundFolder;
 };
 
 } // namespace zephlin

@@ -104,11 +104,11 @@ void ChatMenu::askTopic(const QString& channel, std::function<void(const QString
 }
 
 void ChatMenu::chooseSound(const QString& title, std::function<void(const QString&)> chosen) {
-    auto* dialog = new QFileDialog(m_dialogParent, title, m_soundFolder);
+    auto* dialog = new QFileDialog(m_dialogParent, title, *m_soundFolder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this,
             [this, chosen = std::move(chosen)](const QString& path) {
-                m_soundFolder = QFileInfo(path).absolutePath();
+                *m_soundFolder = QFileInfo(path).absolutePath() + u'/';
                 chosen(path);
             });
     dialog->open();
