@@ -260,8 +260,7 @@ void Application::shutdown() {
     }
     IniFile ini;
     ini.load(m_folder + IniName);
-    zephlin::saveSettings(ini, m_settings);
-    m_ignore->save(ini);
+    zephlin::saveSettings(ini, m_settings, [this](IniFile& file) { m_ignore->save(file); });
     if (!ini.save(m_folder + IniName))
         qWarning("Can't write %s", qPrintable(m_folder + IniName));
 }

@@ -61,6 +61,12 @@ private slots:
     void dccRoundTrip();
     void filters_data();
     void filters();
+    void posterKeys_data();
+    void posterKeys();
+    void eventSounds_data();
+    void eventSounds();
+    void listSectionsRewritten_data();
+    void listSectionsRewritten();
 
     void recentAddSameServerTwice();
     void recentKeepsTen();
@@ -117,29 +123,39 @@ void TestSettingsModel::firstStartDefaults() {
 }
 
 void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
+    QStringList sound{"[SOUND]", "raccept=0", "rprivate=0"};
+    for (int i = 0; i < 35; ++i)
+        sound << QStringLiteral("s%1=0,").arg(i);
+    sound << "pdefaultsoundpath=" << "sounddialogpath=" << "psounddialogpath=";
+    const QStringList expected =
+        QStringList{"[MISC]", "modname=1", "winstate=1", "winx=100", "winy=100", "winwidth=100",
+                    "winheight=100", "tileframecolor=0", "lastposter=fl2xfvc.dcm", "useposter=0",
+                    "browseroverride=0", "browserpath=", "autolog=0", "ignoretraffic=0",
+                    "sendburst=5", "sendinterval=2000", "autoqueue=50", "maxlines=0", "[SCRIPTS]",
+                    "last=0dsae", "[FILTERS]", "top=-1", "[ALIASES]", "top=-1", "[servers]",
+                    "serverlistbookmark=1"} +
+        sound +
+        QStringList{"[user]", "nicks=", "lastnick=Yournick", "name=", "email=", "identd=",
+                    "[IGNORE]", "ignoretime=3", "[DCC]", "filesavefolder=", "fileinboundaction=0",
+                    "chatinboundaction=0", "passive=0", "offeraddress=", "portfirst=1060",
+                    "portlast=65535", "[NOTIFY]", "notifylimit=11111111", "notifies=",
+                    "[DISPLAY]", "recent=0", "lasttheme=-1", "[MESSAGES]", "quit=", "leave=",
+                    "time=", "version=", "ping=", "away=", "xquit=0", "xleave=0", "xtime=0",
+                    "xversion=0", "xping=0", "xaway=0",
+                    // written after the channels, into the section that already stands
+                    "joinoninvite=0", "invisible=0", "[CHANNELS]", "topfav=-1", "[PRIVATECHAT]",
+                    "ignoreall=0"};
     IniFile ini;
-    saveSettings(ini, Settings());
-    QCOMPARE(ini.toText(),
-             QStringLiteral("[MISC]\r\nmodname=1\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\nwinwidth=100\r\n"
-                            "winheight=100\r\nbrowseroverride=0\r\nbrowserpath=\r\nautolog=0\r\n"
-                            "ignoretraffic=0\r\nsendburst=5\r\nsendinterval=2000\r\nautoqueue=50\r\n"
-                            "maxlines=0\r\n[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
-                            "nicks=\r\nlastnick=Yournick\r\nname=\r\nemail=\r\nidentd=\r\n"
-                            "[DISPLAY]\r\nrecent=0\r\nlasttheme=-1\r\n[MESSAGES]\r\nquit=\r\n"
-                            "leave=\r\ntime=\r\nversion=\r\nping=\r\naway=\r\nxquit=0\r\nxleave=0\r\n"
-                            "xtime=0\r\nxversion=0\r\nxping=0\r\nxaway=0\r\njoinoninvite=0\r\n"
-                            "invisible=0\r\n[PRIVATECHAT]\r\nignoreall=0\r\n[SOUND]\r\nraccept=0\r\n"
-                            "rprivate=0\r\npdefaultsoundpath=\r\n[FILTERS]\r\ntop=-1\r\n[DCC]\r\n"
-                            "filesavefolder=\r\nfileinboundaction=0\r\nchatinboundaction=0\r\n"
-                            "passive=0\r\nofferaddress=\r\nportfirst=1060\r\nportlast=65535\r\n"
-                            "[ALIASES]\r\ntop=-1\r\n[NOTIFY]\r\n"
-                            "notifylimit=11111111\r\nnotifies=\r\n[CHANNELS]\r\ntopfav=-1\r\n"
-                            "[SCRIPTS]\r\nlast=0dsae\r\n"));
+    // The ignore list writes its own section at its place in the order.
+    saveSettings(ini, Settings(), [](IniFile& file) {
+        file.setValue(QStringLiteral("IGNORE"), QStringLiteral("ignoretime"), 3);
+    });
+    QCOMPARE(ini.toText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), expected);
 }
 
 void TestSettingsModel::roundTripKeepsForeignKeys() {
     IniFile ini = parsed(QStringLiteral("[USER]\nnicks=old,\nfuture=keep me\n"
-                                        "[SOUND]\ns0=1,ding.wav\n"));
+                                        "[SOUND]\nfuture=ding.wav\n"));
     Settings s;
     s.user.nicks = {QStringLiteral("Ann"), QStringLiteral("bea")};
     s.user.lastnick = QStringLiteral("bea");
@@ -177,8 +193,8 @@ void TestSettingsModel::roundTripKeepsForeignKeys() {
 
     QCOMPARE(reread.value(QStringLiteral("user"), QStringLiteral("future")),
              QStringLiteral("keep me"));
-    QCOMPARE(reread.value(QStringLiteral("sound"), QStringLiteral("s0")),
-             QStringLiteral("1,ding.wav"));
+    QCOMPARE(reread.value(QStringLiteral("sound"), QStringLiteral("future")),
+             QStringLiteral("ding.wav"));
     // The existing [USER] section was written into, not a second one added.
     QCOMPARE(ini.toText().count(QStringLiteral("[user]"), Qt::CaseInsensitive), 1);
 }
@@ -516,6 +532,118 @@ void TestSettingsModel::filters() {
     QVERIFY(!ini.contains(QStringLiteral("FILTERS"), QStringLiteral("1")));
     QVERIFY(!ini.contains(QStringLiteral("FILTERS"), QStringLiteral("2")));
     QCOMPARE(loaded(ini.toText()).dcc.filters, (QStringList{"a x", "b y"}));
+}
+
+void TestSettingsModel::posterKeys_data() {
+    QTest::addColumn<QString>("misc");
+    QTest::addColumn<QString>("lastposter");
+    QTest::addColumn<bool>("useposter");
+    QTest::addColumn<int>("colour");
+    QTest::newRow("missing") << "" << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("stored") << "lastposter=dusk.png\nuseposter=1\ntileframecolor=16711680\n"
+                            << "dusk.png" << true << 0xff0000;
+    QTest::newRow("only 1 ticks the box") << "useposter=2\n" << "fl2xfvc.dcm" << false << 0;
+    // The name is joined to "posters/": no stored path may lead out of it.
+    QTest::newRow("path cut to its file name") << "lastposter=../../secret.bmp\n"
+                                               << "secret.bmp" << false << 0;
+    QTest::newRow("backslash path") << "lastposter=..\\\\x\\\\y.bmp\n" << "y.bmp" << false << 0;
+    QTest::newRow("parent folder only") << "lastposter=..\n" << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("empty name") << "lastposter=\n" << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("colour garbage") << "tileframecolor=red\n" << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("colour negative") << "tileframecolor=-1\n" << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("colour too big") << "tileframecolor=16777216\n" << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("white") << "tileframecolor=16777215\n" << "fl2xfvc.dcm" << false << 0xffffff;
+}
+
+void TestSettingsModel::posterKeys() {
+    QFETCH(QString, misc);
+    QFETCH(QString, lastposter);
+    QFETCH(bool, useposter);
+    QFETCH(int, colour);
+    const Settings s = loaded(QStringLiteral("[MISC]\n") + misc);
+    QCOMPARE(s.poster.lastposter, lastposter);
+    QCOMPARE(s.poster.useposter, useposter);
+    QCOMPARE(s.poster.tileframecolor, colour);
+    IniFile ini;
+    saveSettings(ini, s);
+    QCOMPARE(ini.value("MISC", "lastposter"), lastposter);
+    QCOMPARE(ini.value("MISC", "useposter"), QString(useposter ? "1" : "0"));
+    QCOMPARE(ini.value("MISC", "tileframecolor"), QString::number(colour));
+}
+
+// s0 to s34: the first character switches the sound on, the path follows
+// the flag and its comma.
+void TestSettingsModel::eventSounds_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("on with path") << "1,/snd/ding.wav" << true << "/snd/ding.wav"
+                                  << "1,/snd/ding.wav";
+    QTest::newRow("off keeps its path") << "0,ding.wav" << false << "ding.wav" << "0,ding.wav";
+    QTest::newRow("blanks around the path") << "1,  my ding.wav" << true << "my ding.wav"
+                                            << "1,my ding.wav";
+    QTest::newRow("flag only") << "1" << true << "" << "1,";
+    QTest::newRow("other first character is off") << "y,ding.wav" << false << "ding.wav"
+                                                  << "0,ding.wav";
+    QTest::newRow("empty value") << "" << false << "" << "0,";
+    QTest::newRow("comma in the path") << "1,a,b.mid" << true << "a,b.mid" << "1,a,b.mid";
+}
+
+void TestSettingsModel::eventSounds() {
+    QFETCH(QString, stored);
+    QFETCH(bool, on);
+    QFETCH(QString, path);
+    QFETCH(QString, saved);
+    const Settings s = loaded(QStringLiteral("[SOUND]\ns0=1,first.wav\ns34=%1\n"
+                                             "psounddialogpath=/p\nsounddialogpath=/s\n")
+                                  .arg(stored));
+    QCOMPARE(s.sound.events[34].on, on);
+    QCOMPARE(s.sound.events[34].path, path);
+    QVERIFY(s.sound.events[0].on);
+    QCOMPARE(s.sound.events[0].path, QStringLiteral("first.wav"));
+    QVERIFY(!s.sound.events[1].on && s.sound.events[1].path.isEmpty());
+    QCOMPARE(s.sound.psounddialogpath, QStringLiteral("/p"));
+    QCOMPARE(s.sound.sounddialogpath, QStringLiteral("/s"));
+    IniFile ini;
+    saveSettings(ini, s);
+    QCOMPARE(ini.value("SOUND", "s34"), saved);
+    QCOMPARE(ini.value("SOUND", "s1"), QStringLiteral("0,"));
+    QCOMPARE(ini.value("SOUND", "psounddialogpath"), QStringLiteral("/p"));
+    QCOMPARE(ini.value("SOUND", "sounddialogpath"), QStringLiteral("/s"));
+}
+
+// The list sections are erased before they are written: keys left from a
+// longer list, or from another program, must not come back.
+void TestSettingsModel::listSectionsRewritten_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("stale");
+    QTest::newRow("aliases") << "[ALIASES]\ntop=2\n0=/a\n1=/b\n2=/c\n" << "ALIASES" << "2";
+    QTest::newRow("channels") << "[CHANNELS]\ntopfav=1\nfav0=#a\nfav1=#b\n" << "CHANNELS"
+                              << "fav1";
+    QTest::newRow("filters") << "[FILTERS]\ntop=1\n0=*.a /a\n1=*.b /b\n" << "FILTERS" << "1";
+    QTest::newRow("display") << "[DISPLAY]\nlasttheme=1\n0=a,CH#a\n1=b,CH#b\n" << "DISPLAY"
+                             << "1";
+}
+
+void TestSettingsModel::listSectionsRewritten() {
+    QFETCH(QString, stored);
+    QFETCH(QString, section);
+    QFETCH(QString, stale);
+    IniFile ini = parsed(stored);
+    Settings s;
+    loadSettings(ini, s);
+    // One line less than was stored.
+    if (section == QLatin1String("ALIASES")) s.aliases.removeLast();
+    if (section == QLatin1String("CHANNELS")) s.favchannels.removeLast();
+    if (section == QLatin1String("FILTERS")) s.dcc.filters.removeLast();
+    if (section == QLatin1String("DISPLAY")) s.display.themeuses.removeLast();
+    saveSettings(ini, s);
+    QVERIFY(ini.hasSection(section));
+    QVERIFY2(!ini.contains(section, stale), qPrintable(ini.toText()));
+    QCOMPARE(ini.toText().count(QLatin1Char('[') + section + QLatin1Char(']'), Qt::CaseInsensitive),
+             1);
 }
 
 void TestSettingsModel::recentAddSameServerTwice() {
