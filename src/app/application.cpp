@@ -1,5 +1,8 @@
 #include "app/application.h"
 
+#include "extras/shippedposters.h"
+#include "ui/chats/tpickerpanel.h"
+#include "ui/miscpage.h"
 #include "chattext/chatlook.h"
 #include "dcc/fileserver.h"
 #include "net/serverconnection.h"
@@ -16,6 +19,7 @@
 #include "ui/mainwindow.h"
 #include "ui/themes/sendthemedialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -48,6 +52,8 @@ bool Application::start(const QString& executableDir) {
     installFontSubstitutions();
     if (firstStart && !installshippedthemes(themes))
         qWarning("Can't write the shipped themes into %s", qPrintable(themes));
+    if (firstStart && !installShippedPosters(m_folder + QStringLiteral("posters/")))
+        qWarning("Can't write the shipped posters into %s", qPrintable(m_folder));
     if (firstStart && !installShippedMenuMod(m_folder + QStringLiteral("Menu Mods/")))
         qWarning("Can't write the example menu mod into %s", qPrintable(m_folder));
     const IniFile ini = loadSettings();
@@ -63,6 +69,7 @@ bool Application::start(const QString& executableDir) {
     m_window->attachChats(*m_chats, themes, &m_settings.display.themeuses, [this] {
         return m_connection ? m_connection->defaultNick() : m_settings.user.lastnick;
     });
+    startPoster();
     m_chatActions = std::make_unique<ChatActions>(*m_chats, m_scripts, m_settings);
     m_chats->setLeaveChannel([this](Tpickeritem& chat) { m_chatActions->leaveChannel(chat); });
     ConnectionServices services;
@@ -130,6 +137,28 @@ bool Application::start(const QString& executableDir) {
                                              "List was created instead."));
     connectFromCommandLine();
     return true;
+}
+
+void Application::startPoster() {
+    const QPalette palette = QApplication::palette();
+    m_poster = std::make_unique<Poster>(
+        m_folder + QStringLiteral("posters/"),
+        [this](const QString& text) { m_window->setStatus(text); },
+        defaultPosterColours(palette.color(QPalette::Dark), palette.color(QPalette::Highlight),
+                             palette.color(QPalette::ButtonText)));
+    m_window->picker()->setPoster(m_poster.get());
+    MiscPage* misc = m_window->connectionPage()->attachMisc(*m_poster);
+    connect(misc, &MiscPage::posterChanged, this, &Application::applyPoster);
+    connect(misc, &MiscPage::tileFrameColourChanged, m_window->chatPanels(),
+            &ChatPanels::setFrameColour);
+    misc->start();
+}
+
+void Application::applyPoster() {
+    const PosterColours& c = m_poster->colours();
+    m_window->picker()->setColours({QApplication::palette().color(QPalette::Button), c.text,
+                                    c.selectedBack, c.selectedText, c.tiledBack, c.tiledText});
+    m_window->picker()->posterChanged();
 }
 
 void Application::startChatMenu() {

@@ -11,6 +11,7 @@
 #include "commands/messagesender.h"
 #include "commands/slashcommands.h"
 #include "commands/themesending.h"
+#include "extras/poster.h"
 #include "extras/sounds.h"
 #include "dcc/connectiondcclink.h"
 #include "dcc/dcchub.h"
@@ -94,6 +95,9 @@ private:
     void startScripts();
     // The chat popup menu and the menu mod named in the settings.
     void startChatMenu();
+    // The poster, its colours on the picker and the tile frame colour.
+    void startPoster();
+    void applyPoster();
     void restoreWindow();
     void shutdown();
     void connectFromCommandLine();
@@ -111,6 +115,8 @@ private:
     // Outlives the connection and the window that use it.
     ConnectionProtectionLink m_protectionLink;
     std::unique_ptr<IgnoreList> m_ignore;
+    // The picker draws it, so it goes after the window.
+    std::unique_ptr<Poster> m_poster;
     std::unique_ptr<MainWindow> m_window;
     ConnectionListHost m_listHost;
     std::unique_ptr<ChannelList> m_channelList;

@@ -40,6 +40,7 @@ public:
     bool loaded() const { return !m_picture.isNull(); }
     // The file last loaded; it stays when a load fails or no poster is chosen.
     const QString& name() const { return m_name; }
+    const QString& folder() const { return m_folder; }
     void setName(const QString& name) { m_name = name; }
     const PosterColours& colours() const { return m_colours; }
     // Pixel 5 of the control row pure white.

@@ -8,6 +8,7 @@
 #include "ui/chattext/tchattext.h"
 #include "ui/ignorepage.h"
 #include "ui/messagespage.h"
+#include "ui/miscpage.h"
 #include "ui/notifypage.h"
 #include "ui/rawdatapage.h"
 #include "ui/scripts/scriptingpage.h"
@@ -85,6 +86,14 @@ void ConnectionPage::attachScripts(ScriptLibrary& library, FrontEnd* frontEnd) {
     if (m_scriptingPage) return;
     m_scriptingPage = new ScriptingPage(library, frontEnd, m_tabs);
     m_tabs->addTab(m_scriptingPage, QStringLiteral("Scripting"));
+}
+
+MiscPage* ConnectionPage::attachMisc(Poster& poster) {
+    if (!m_miscPage) {
+        m_miscPage = new MiscPage(m_settings, poster, m_tabs);
+        m_tabs->addTab(m_miscPage, QStringLiteral("Misc"));
+    }
+    return m_miscPage;
 }
 
 void ConnectionPage::attachRawData(RawDataFacility* facility) {

@@ -15,6 +15,8 @@ class FrontEnd;
 class IgnorePage;
 class MessageSender;
 class MessagesPage;
+class MiscPage;
+class Poster;
 class NotifyPage;
 class RawDataFacility;
 class RawDataPage;
@@ -40,6 +42,8 @@ public:
     void attachSender(MessageSender* sender);
     // Adds the "Scripting" tab for the library.
     void attachScripts(ScriptLibrary& library, FrontEnd* frontEnd);
+    // Adds the "Misc" tab: posters, the tile frame colour, the browser.
+    MiscPage* attachMisc(Poster& poster);
 
     ServerPanel* serverPanel() const { return m_serverPanel; }
     RawDataPage* rawDataPage() const { return m_rawDataPage; }
@@ -50,6 +54,7 @@ public:
     ChannelsPage* channelsPage() const { return m_channelsPage; }
     IgnorePage* ignorePage() const { return m_ignorePage; }
     ScriptingPage* scriptingPage() const { return m_scriptingPage; }
+    MiscPage* miscPage() const { return m_miscPage; }
     void setConnectButtons(bool connectEnabled, bool disconnectEnabled);
     void appendServerMessage(const QString& text);
     void clearServerMessages();
@@ -83,6 +88,7 @@ private:
     ChannelsPage* m_channelsPage = nullptr;
     IgnorePage* m_ignorePage = nullptr;
     ScriptingPage* m_scriptingPage = nullptr;
+    MiscPage* m_miscPage = nullptr;
 };
 
 } // namespace zephlin
