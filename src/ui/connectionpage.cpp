@@ -58,6 +58,7 @@ QWidget* ConnectionPage::buildConnectionTab(ServerList& servers) {
     auto* serverLayout = new QVBoxLayout(serverBox);
     m_serverPanel = new ServerPanel(m_settings, servers, serverBox);
     serverLayout->addWidget(m_serverPanel);
+    connect(m_serverPanel, &ServerPanel::imported, this, &ConnectionPage::showImported);
     auto* right = new QVBoxLayout;
     right->addWidget(buildIdentityBox());
     right->addWidget(buildMessagesBox());
@@ -189,6 +190,16 @@ void ConnectionPage::appendServerMessage(const QString& text) {
 
 void ConnectionPage::clearServerMessages() {
     m_motd->clear();
+}
+
+void ConnectionPage::showImported() {
+    const UserSettings& user = m_settings.user;
+    const std::pair<const char*, const QString*> fields[] = {
+        {"nametext", &user.name}, {"emailtext", &user.email}, {"identdtext", &user.identd}};
+    for (const auto& [name, text] : fields)
+        if (auto* edit = findChild<QLineEdit*>(QLatin1String(name))) edit->setText(*text);
+    refreshNicknames();
+    m_notifyPage->refreshView();
 }
 
 void ConnectionPage::refreshNicknames() {

@@ -60,6 +60,8 @@ public:
     void clearServerMessages();
     void setRawInputEnabled(bool enabled);
     void refreshNicknames();
+    // After an import: the identity, nicknames and notify list anew.
+    void showImported();
 
 private:
     QWidget* buildConnectionTab(ServerList& servers);
