@@ -5,12 +5,16 @@
 #include "settings/settings.h"
 #include "ui/chats/tpickerpanel.h"
 #include "ui/connectionpage.h"
+#include "ui/importdialog.h"
 #include "ui/mainwindow.h"
 #include "ui/miscpage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -115,6 +119,7 @@ private slots:
     void firstStartWritesACompleteFile();
     void everyControlSurvivesARestart();
     void posterTilesOrStretchesOnThePicker();
+    void importDialogFillsThePages();
 };
 
 void TestUiSettingsFile::firstStartWritesACompleteFile() {
@@ -334,6 +339,74 @@ void TestUiSettingsFile::posterTilesOrStretchesOnThePicker() {
     QCOMPARE(QColor(shown.pixel(shown.width() / 2, shown.height() - 2)),
              QApplication::palette().color(QPalette::Button));
     app.window()->close();
+}
+
+// The Import button on the server page: a failed import leaves the label's
+// message and the pages alone, a second try still uses the chosen folder.
+void TestUiSettingsFile::importDialogFillsThePages() {
+    Home home;
+    QTemporaryDir other;
+    auto started = home.start();
+    QVERIFY(started);
+    Application& app = *started;
+    type(app, "nametext", QStringLiteral("Keep Me"));
+    click(app, "ToolButton5");
+    const QString friendBefore =
+        control<QTreeWidget>(app, "notifylistview")->topLevelItem(0)->text(0);
+    auto* tree = control<QTreeWidget>(app, "servertree");
+    const int topsBefore = tree->topLevelItemCount();
+
+    click(app, "importbutton");
+    auto* dialog = app.window()->findChild<ImportDialog*>(QStringLiteral("Timportform"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Import"));
+    QCOMPARE(dialog->findChild<QListWidget*>(QStringLiteral("clientname"))->currentRow(), 0);
+    auto* label = dialog->findChild<QLabel*>(QStringLiteral("Label3"));
+    auto* progress = dialog->findChild<QProgressBar*>(QStringLiteral("progress1"));
+    auto* importNow = dialog->findChild<QPushButton*>(QStringLiteral("Button2"));
+    dialog->setFolder(other.path());
+    QCOMPARE(label->text(), other.path());
+    importNow->click();
+    QCOMPARE(label->text(), QStringLiteral("Cannot find settings in this Folder"));
+    QCOMPARE(progress->value(), 0);
+    QVERIFY(importNow->isEnabled());
+    QCOMPARE(control<QLineEdit>(app, "nametext")->text(), QStringLiteral("Keep Me"));
+    QCOMPARE(tree->topLevelItemCount(), topsBefore);
+
+    QFile mirc(other.filePath(QStringLiteral("mirc.ini")));
+    QVERIFY(mirc.open(QIODevice::WriteOnly));
+    mirc.write("[mirc]\nuser=Other Name\nnick=othernick\n[notify]\nn0=pal\n");
+    mirc.close();
+    QFile servers(other.filePath(QStringLiteral("servers.ini")));
+    QVERIFY(servers.open(QIODevice::WriteOnly));
+    servers.write("[servers]\nn0=Net: OneSERVER:irc.one.example:6667GROUP:01\n"
+                  "n1=Net: TwoSERVER:irc.two.example:6668GROUP:01\n");
+    servers.close();
+    importNow->click();
+    QCOMPARE(label->text(), QStringLiteral("Successfully Imported"));
+    QVERIFY(!importNow->isEnabled());
+    QCOMPARE(progress->value(), progress->maximum());
+    QCOMPARE(progress->maximum(), 2);
+    QCOMPARE(control<QLineEdit>(app, "nametext")->text(), QStringLiteral("Other Name"));
+    QVERIFY(listTexts(control<QListWidget>(app, "mynicklistbox")).contains("othernick"));
+    auto* notify = control<QTreeWidget>(app, "notifylistview");
+    QStringList friends;
+    for (int i = 0; i < notify->topLevelItemCount(); ++i)
+        friends << notify->topLevelItem(i)->text(0);
+    QCOMPARE(friends, (QStringList{friendBefore, "pal"}));
+    QCOMPARE(tree->topLevelItemCount(), topsBefore + 1);
+    QTreeWidgetItem* folder = tree->topLevelItem(topsBefore);
+    QCOMPARE(folder->text(0), QStringLiteral("Imported Mirc 5.02"));
+    QVERIFY(folder->isExpanded());
+    QCOMPARE(tree->currentItem(), folder);
+    QCOMPARE(folder->child(0)->text(0), QStringLiteral("Net"));
+    QCOMPARE(folder->child(0)->childCount(), 2);
+    dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    app.window()->close();
+    IniFile ini;
+    QVERIFY(ini.load(home.ini()));
+    QCOMPARE(ini.value("USER", "name"), QStringLiteral("Other Name"));
+    QCOMPARE(ini.value("USER", "lastnick"), QStringLiteral("othernick"));
 }
 
 QTEST_MAIN(TestUiSettingsFile)
