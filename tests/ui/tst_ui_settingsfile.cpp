@@ -120,6 +120,8 @@ private slots:
     void everyControlSurvivesARestart();
     void posterTilesOrStretchesOnThePicker();
     void importDialogFillsThePages();
+    void posterAtStartUp_data();
+    void posterAtStartUp();
 };
 
 void TestUiSettingsFile::firstStartWritesACompleteFile() {
@@ -407,6 +409,65 @@ void TestUiSettingsFile::importDialogFillsThePages() {
     QVERIFY(ini.load(home.ini()));
     QCOMPARE(ini.value("USER", "name"), QStringLiteral("Other Name"));
     QCOMPARE(ini.value("USER", "lastnick"), QStringLiteral("othernick"));
+}
+
+void TestUiSettingsFile::posterAtStartUp_data() {
+    QTest::addColumn<QString>("misc");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("status"); // the status line about the poster, or empty
+    QTest::newRow("stored poster shown") << "lastposter=tiles.png\nuseposter=0\n" << true
+                                         << "tiles.png" << "";
+    QTest::newRow("switched off") << "lastposter=tiles.png\nuseposter=1\n" << false
+                                  << "tiles.png" << "";
+    QTest::newRow("no poster name says nothing") << "" << false << "dusk.png" << "";
+    QTest::newRow("missing file") << "lastposter=gone.bmp\n" << false << "dusk.png"
+                                  << "Can't find tile proper tile gone.bmp";
+    QTest::newRow("path out of the folder cut to its name")
+        << "lastposter=../posters/tiles.png\n" << true << "tiles.png" << "";
+}
+
+void TestUiSettingsFile::posterAtStartUp() {
+    QFETCH(QString, misc);
+    QFETCH(bool, shown);
+    QFETCH(QString, selected);
+    QFETCH(QString, status);
+    Home home;
+    {
+        // The first start writes the shipped posters.
+        auto first = home.start();
+        QVERIFY(first);
+    }
+    QFile ini(home.ini());
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(("[MISC]\n" + misc).toUtf8());
+    ini.close();
+    auto started = home.start();
+    QVERIFY(started);
+    Application& app = *started;
+    TPickerpanel* picker = app.window()->picker();
+    const QImage tiles(home.root + QStringLiteral("posters/tiles.png"));
+    const QImage grabbed = picker->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int y = grabbed.height() - 2;
+    QCOMPARE(grabbed.pixel(grabbed.width() - 1, y) ==
+                 tiles.pixel((grabbed.width() - 1) % tiles.width(), y % (tiles.height() - 1)),
+             shown);
+    QCOMPARE(control<QListWidget>(app, "FileListBox1")->currentItem()->text(), selected);
+    QStringList lines;
+    QComboBox* statuslist = app.window()->statusList();
+    for (int i = 0; i < statuslist->count(); ++i)
+        if (statuslist->itemText(i).contains(QLatin1String("tile"))) lines << statuslist->itemText(i);
+    QCOMPARE(lines, status.isEmpty() ? QStringList() : QStringList{status});
+    // Ticked, a click in the list shows no poster.
+    if (control<QCheckBox>(app, "CheckBox13")->isChecked()) {
+        showTab(app, QStringLiteral("Misc"));
+        app.window()->show();
+        clickListItem(control<QListWidget>(app, "FileListBox1"), QStringLiteral("dusk.png"));
+        const QImage after = picker->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(QColor(after.pixel(after.width() / 2, after.height() - 2)),
+                 QApplication::palette().color(QPalette::Button));
+    }
+    app.window()->close();
 }
 
 QTEST_MAIN(TestUiSettingsFile)
