@@ -1,10 +1,8 @@
 #include "app/application.h"
 
-#include "extras/shippedposters.h"
-#include "ui/chats/tpickerpanel.h"
-#include "ui/miscpage.h"
 #include "chattext/chatlook.h"
 #include "dcc/fileserver.h"
+#include "extras/shippedposters.h"
 #include "net/serverconnection.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
@@ -12,11 +10,13 @@
 #include "themes/themeuse.h"
 #include "ui/channelspage.h"
 #include "ui/chats/chatpanels.h"
+#include "ui/chats/tpickerpanel.h"
 #include "ui/connectionpage.h"
 #include "ui/dcc/fileserverpage.h"
 #include "ui/dcc/filespage.h"
 #include "ui/ignorepage.h"
 #include "ui/mainwindow.h"
+#include "ui/miscpage.h"
 #include "ui/themes/sendthemedialog.h"
 
 #include <QApplication>

@@ -36,9 +36,9 @@ QImage drawTiles() {
         painter.drawLine(0, i, 47, i);
     }
     painter.end();
-    writeControlRow(image, {qRgb(222, 214, 196), qRgb(150, 120, 80), qRgb(90, 60, 30),
-                            qRgb(255, 255, 240), qRgb(255, 255, 255), qRgb(255, 255, 255),
-                            qRgb(40, 30, 20)});
+    writeControlRow(image,
+                    {qRgb(222, 214, 196), qRgb(150, 120, 80), qRgb(90, 60, 30), qRgb(255, 255, 240),
+                     qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(40, 30, 20)});
     return image;
 }
 
@@ -57,9 +57,9 @@ QImage drawDusk() {
     painter.setBrush(QColor(30, 20, 40));
     painter.drawRect(0, 280, 120, 20);
     painter.end();
-    writeControlRow(image, {qRgb(30, 20, 40), qRgb(70, 40, 90), qRgb(250, 200, 120),
-                            qRgb(20, 20, 40), qRgb(255, 255, 255), qRgb(0, 0, 0),
-                            qRgb(240, 240, 250)});
+    writeControlRow(image,
+                    {qRgb(30, 20, 40), qRgb(70, 40, 90), qRgb(250, 200, 120), qRgb(20, 20, 40),
+                     qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(240, 240, 250)});
     return image;
 }
 

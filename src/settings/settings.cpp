@@ -2,7 +2,6 @@
 
 #include "settings/inifile.h"
 
-
 #include <algorithm>
 
 namespace zephlin {
@@ -50,12 +49,10 @@ const struct {
 const struct {
     const char* key;
     bool MessageSettings::*flag;
-} MessageFlags[] = {{"xquit", &MessageSettings::quitEnabled},
-                    {"xleave", &MessageSettings::leaveEnabled},
-                    {"xtime", &MessageSettings::versionEnabled},
-                    {"xversion", &MessageSettings::awayEnabled},
-                    {"xping", &MessageSettings::pingEnabled},
-                    {"xaway", &MessageSettings::timeEnabled}};
+} MessageFlags[] = {
+    {"xquit", &MessageSettings::quitEnabled},    {"xleave", &MessageSettings::leaveEnabled},
+    {"xtime", &MessageSettings::versionEnabled}, {"xversion", &MessageSettings::awayEnabled},
+    {"xping", &MessageSettings::pingEnabled},    {"xaway", &MessageSettings::timeEnabled}};
 
 // Stored in MESSAGES after the favourite channels.
 const struct {
@@ -112,9 +109,9 @@ using LoadStep = void (*)(const IniFile&, Settings&);
 using SaveStep = void (*)(IniFile&, const Settings&);
 
 void loadPosterKeys(const IniFile& ini, Settings& s) {
-    s.poster.lastposter = storedFileName(
-        ini.value(Misc, QStringLiteral("lastposter"), PosterSettings::NoPoster),
-        PosterSettings::NoPoster);
+    s.poster.lastposter =
+        storedFileName(ini.value(Misc, QStringLiteral("lastposter"), PosterSettings::NoPoster),
+                       PosterSettings::NoPoster);
     s.poster.useposter = onlyOneIsOn(ini, Misc, QStringLiteral("useposter"));
 }
 
@@ -220,7 +217,8 @@ void loadRecent(const IniFile& ini, Settings& s) {
 void loadNotify(const IniFile& ini, Settings& s) {
     s.notify.notifylimit =
         ini.value(Notify, QStringLiteral("notifylimit"), QStringLiteral("11111111"));
-    s.notify.notifies = ini.value(Notify, QStringLiteral("notifies")).split(u',', Qt::SkipEmptyParts);
+    s.notify.notifies =
+        ini.value(Notify, QStringLiteral("notifies")).split(u',', Qt::SkipEmptyParts);
 }
 
 void loadDisplaySection(const IniFile& ini, Settings& s) {
@@ -256,11 +254,11 @@ void loadWindowSection(const IniFile& ini, Settings& s) {
 
 // The poster keys come first (the picker needs them), the window last.
 const LoadStep LoadOrder[] = {
-    loadPosterKeys,     loadScriptsLast,  loadBrowser,         loadBookmark,    loadSoundRequests,
-    loadModName,        loadFilters,      loadEventSounds,     loadAliases,     loadNicknames,
-    loadMiscSwitches,   loadDcc,          loadIdentity,        loadRecent,      loadNotify,
-    loadDisplaySection, loadMessageTexts, loadFavorites,       loadMessageSwitches,
-    loadPrivateChat,    loadWindowSection};
+    loadPosterKeys,     loadScriptsLast,  loadBrowser,     loadBookmark,        loadSoundRequests,
+    loadModName,        loadFilters,      loadEventSounds, loadAliases,         loadNicknames,
+    loadMiscSwitches,   loadDcc,          loadIdentity,    loadRecent,          loadNotify,
+    loadDisplaySection, loadMessageTexts, loadFavorites,   loadMessageSwitches, loadPrivateChat,
+    loadWindowSection};
 
 void saveModName(IniFile& ini, const Settings& s) {
     ini.setValue(Misc, QStringLiteral("modname"), s.modname);
@@ -376,10 +374,10 @@ void savePrivateChat(IniFile& ini, const Settings& s) {
 }
 
 // The IGNORE section goes between these two runs.
-const SaveStep SaveBeforeIgnore[] = {
-    saveModName,  saveScriptsLast,      saveFilters, saveAliases,   saveWindowSection,
-    saveBookmark, savePosterAndBrowser, saveSound,   saveNicknames, saveMiscSwitches,
-    saveIdentity, saveRecent};
+const SaveStep SaveBeforeIgnore[] = {saveModName,          saveScriptsLast,   saveFilters,
+                                     saveAliases,          saveWindowSection, saveBookmark,
+                                     savePosterAndBrowser, saveSound,         saveNicknames,
+                                     saveMiscSwitches,     saveIdentity,      saveRecent};
 const SaveStep SaveAfterIgnore[] = {saveDcc,          saveNotify,    saveDisplaySection,
                                     saveMessageTexts, saveFavorites, saveMessageSwitches,
                                     savePrivateChat};
@@ -414,7 +412,8 @@ QString storedFileName(const QString& stored, const QString& fallback) {
     QString name = stored.trimmed();
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return fallback;
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return fallback;
     return name;
 }
 

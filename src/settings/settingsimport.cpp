@@ -29,7 +29,8 @@ QString changed(const IniFile& ini, const QString& section, const QString& key,
 
 void readMircIdentity(const IniFile& ini, ImportedSettings& out) {
     for (int i = 0; i < MircNotifyKeys; ++i) {
-        QString value = ini.value(QStringLiteral("NOTIFY"), QStringLiteral("n") + QString::number(i));
+        QString value =
+            ini.value(QStringLiteral("NOTIFY"), QStringLiteral("n") + QString::number(i));
         if (value.isEmpty()) break;
         const qsizetype note = value.indexOf(QLatin1String("NOTE"));
         if (note >= 0) value.truncate(note);
@@ -37,7 +38,8 @@ void readMircIdentity(const IniFile& ini, ImportedSettings& out) {
     }
     out.identd = changed(ini, QStringLiteral("Ident"), QStringLiteral("userid"),
                          QStringLiteral("YourIdent"));
-    out.name = changed(ini, QStringLiteral("mirc"), QStringLiteral("user"), QStringLiteral("YourName"));
+    out.name =
+        changed(ini, QStringLiteral("mirc"), QStringLiteral("user"), QStringLiteral("YourName"));
     out.email =
         changed(ini, QStringLiteral("mirc"), QStringLiteral("email"), QStringLiteral("YourEmail"));
     const QString nick =
@@ -51,7 +53,8 @@ void readMircIdentity(const IniFile& ini, ImportedSettings& out) {
 
 void readMircServers(const IniFile& ini, const QString& key, ImportedSettings& out) {
     for (int i = 0; i <= IniFile::MaxListTop; ++i) {
-        const QString value = ini.value(QStringLiteral("Servers"), key + QString::number(i), EndOfIni);
+        const QString value =
+            ini.value(QStringLiteral("Servers"), key + QString::number(i), EndOfIni);
         if (value == EndOfIni) break;
         ++out.progressMaximum;
         ImportedServer server;
@@ -109,7 +112,8 @@ void readServerMaster(const IniFile& ini, ImportedSettings& out) {
     const QString section = QStringLiteral("SERVERS");
     out.progressMaximum = std::max(ini.intValue(section, QStringLiteral("topserver"), 0), 0);
     for (int i = 0; i <= IniFile::MaxListTop; ++i) {
-        const QString value = ini.value(section, QString::number(i) + QStringLiteral("server"), EndOfIni);
+        const QString value =
+            ini.value(section, QString::number(i) + QStringLiteral("server"), EndOfIni);
         if (value == EndOfIni) break;
         const QStringList fields = value.split(QLatin1Char('|'));
         if (fields.size() < 2) continue;
@@ -210,8 +214,8 @@ ImportedSettings readImport(const ImportSource& source, const QString& folder) {
     return out;
 }
 
-ServerNode* applyImport(const ImportedSettings& imported, const QString& entry,
-                        UserSettings& user, QStringList& notifies, ServerList& servers) {
+ServerNode* applyImport(const ImportedSettings& imported, const QString& entry, UserSettings& user,
+                        QStringList& notifies, ServerList& servers) {
     if (!imported.found()) return nullptr;
     addMissing(notifies, imported.notifies);
     if (!imported.name.isEmpty()) user.name = imported.name;
@@ -220,10 +224,11 @@ ServerNode* applyImport(const ImportedSettings& imported, const QString& entry,
     addMissing(user.nicks, imported.nicks);
     sortNicknames(user.nicks);
     if (!imported.nickInUse.isEmpty()) user.lastnick = imported.nickInUse;
-    ServerNode* folder = servers.addTopLevel(QStringLiteral("Imported ") + entry, IconFolderCollapsed);
+    ServerNode* folder =
+        servers.addTopLevel(QStringLiteral("Imported ") + entry, IconFolderCollapsed);
     for (const ImportedServer& server : imported.servers) {
-        ServerNode* node = networkFolder(folder, server.network)
-                               ->addChild(server.description, IconServer);
+        ServerNode* node =
+            networkFolder(folder, server.network)->addChild(server.description, IconServer);
         node->addChild(QStringLiteral("HOST: ") + server.host, IconHostPort);
         node->addChild(QStringLiteral("PORT: ") + server.ports, IconHostPort);
     }

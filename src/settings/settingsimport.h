@@ -15,7 +15,7 @@ enum class ImportKind { Mirc, OldRelease, ServerMaster };
 
 // One entry of the Import dialog's list and where its servers are kept.
 struct ImportSource {
-    QString entry;      // "Mirc 5.02", "ZephlinIRC 1.24", ...
+    QString entry; // "Mirc 5.02", "ZephlinIRC 1.24", ...
     ImportKind kind;
     QString serverFile; // beside the settings: servers.ini, mirc.ini, ...
     QString serverKey;  // mIRC: "n" or "sv" before the index
@@ -38,8 +38,8 @@ struct ImportedSettings {
     QString name;
     QString email;
     QString identd;
-    QStringList nicks;  // added to the nickname list
-    QString nickInUse;  // empty: the nickname stays
+    QStringList nicks; // added to the nickname list
+    QString nickInUse; // empty: the nickname stays
     std::vector<ImportedServer> servers;
     int progressMaximum = 0;
     // The other client's settings were found: at least one server.
@@ -57,7 +57,7 @@ bool parseMircServer(const QString& text, ImportedServer& server);
 // (names compare without regard to case) rather than being replaced, so
 // nothing the user had is lost. The servers go into a new top-level folder
 // "Imported " + entry, which is returned (selected); none without servers.
-ServerNode* applyImport(const ImportedSettings& imported, const QString& entry,
-                        UserSettings& user, QStringList& notifies, ServerList& servers);
+ServerNode* applyImport(const ImportedSettings& imported, const QString& entry, UserSettings& user,
+                        QStringList& notifies, ServerList& servers);
 
 } // namespace zephlin

@@ -19,7 +19,8 @@ ImportDialog::ImportDialog(Target target, QWidget* parent)
     setObjectName(QStringLiteral("Timportform"));
     setWindowTitle(QStringLiteral("Import"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("You can import settings from other IRC Clients here."), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("You can import settings from other IRC Clients here."), this));
     layout->addWidget(new QLabel(QStringLiteral("Import From:"), this));
     m_clientname = new QListWidget(this);
     m_clientname->setObjectName(QStringLiteral("clientname"));

@@ -29,10 +29,9 @@ QImage drawPalette() {
     QImage image(Width, Height, QImage::Format_RGB32);
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
-            image.setPixel(x, y,
-                           QColor::fromHsl(x * 359 / (Width - 1), 255,
-                                           255 - y * 255 / (Height - 1))
-                               .rgb());
+            image.setPixel(
+                x, y,
+                QColor::fromHsl(x * 359 / (Width - 1), 255, 255 - y * 255 / (Height - 1)).rgb());
     return image;
 }
 } // namespace

@@ -71,8 +71,8 @@ private:
 
     Settings& m_settings;
     Poster& m_poster;
-    QListWidget* m_posters = nullptr; // FileListBox1
-    QCheckBox* m_noPoster = nullptr;  // CheckBox13
+    QListWidget* m_posters = nullptr;   // FileListBox1
+    QCheckBox* m_noPoster = nullptr;    // CheckBox13
     PalettePicker* m_palette = nullptr; // Image2
     QFrame* m_shape = nullptr;          // Shape2
 };

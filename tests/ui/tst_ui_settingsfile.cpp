@@ -14,10 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProgressBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -191,7 +191,8 @@ void TestUiSettingsFile::everyControlSurvivesARestart() {
         click(app, "ToolButton5");
         notifyCaption = control<QTreeWidget>(app, "notifylistview")->topLevelItem(0)->text(0);
         click(app, "addressbutton");
-        control<QPlainTextEdit>(app, "aliaslist")->setPlainText(QStringLiteral("/j /join $1\n\n/q /quit"));
+        control<QPlainTextEdit>(app, "aliaslist")
+            ->setPlainText(QStringLiteral("/j /join $1\n\n/q /quit"));
         type(app, "Edit5", QStringLiteral("#zeph"));
         type(app, "Edit20", QStringLiteral("home"));
         click(app, "Button3");
@@ -202,7 +203,8 @@ void TestUiSettingsFile::everyControlSurvivesARestart() {
         // DCC pages and the tool bar.
         click(app, "RadioButton6");
         click(app, "RadioButton3");
-        control<QPlainTextEdit>(app, "filterlist")->setPlainText(QStringLiteral("*.wav /snd\n\n*.mid /mid"));
+        control<QPlainTextEdit>(app, "filterlist")
+            ->setPlainText(QStringLiteral("*.wav /snd\n\n*.mid /mid"));
         click(app, "passiveoffers");
         type(app, "offeraddress", QStringLiteral("203.0.113.9"));
         control<QSpinBox>(app, "portfirst")->setValue(40000);
@@ -237,9 +239,10 @@ void TestUiSettingsFile::everyControlSurvivesARestart() {
     QVERIFY(s.messages.leaveEnabled && s.messages.versionEnabled && s.messages.timeEnabled);
     QVERIFY(s.messages.pingEnabled && s.messages.joinOnInvite && s.ignoreAllPrivateChats);
     QVERIFY(s.sound.rprivate && s.sound.raccept);
-    QCOMPARE((QStringList{s.messages.quit, s.messages.away, s.messages.leave,
-                          s.messages.versionText, s.messages.timeText, s.messages.pingText}),
-             (QStringList{"bye all", "out for lunch", "leaving", "my version", "my time", "my ping"}));
+    QCOMPARE(
+        (QStringList{s.messages.quit, s.messages.away, s.messages.leave, s.messages.versionText,
+                     s.messages.timeText, s.messages.pingText}),
+        (QStringList{"bye all", "out for lunch", "leaving", "my version", "my time", "my ping"}));
     // The boxes sit under the keys the stored files use.
     QCOMPARE(ini.value("MESSAGES", "xtime"), QStringLiteral("1"));
     QCOMPARE(ini.value("MESSAGES", "xversion"), QStringLiteral("1"));
@@ -274,11 +277,11 @@ void TestUiSettingsFile::everyControlSurvivesARestart() {
     Application& app = *again;
     QCOMPARE(control<QLineEdit>(app, "nametext")->text(), QStringLiteral("Ann Bea"));
     QCOMPARE(listTexts(control<QListWidget>(app, "mynicklistbox")), (QStringList{"Amy", "zed"}));
-    for (const char* box : {"CheckBox6", "CheckBox8", "CheckBox10", "CheckBox2", "CheckBox4",
-                            "CheckBox5", "CheckBox9", "CheckBox1", "CheckBox11", "CheckBox14",
-                            "CheckBox15", "CheckBox3", "CheckBox13", "passiveoffers",
-                            "RadioButton6", "RadioButton3", "RadioButton9", "ToolButton4",
-                            "ToolButton7"})
+    for (const char* box :
+         {"CheckBox6", "CheckBox8", "CheckBox10", "CheckBox2", "CheckBox4", "CheckBox5",
+          "CheckBox9", "CheckBox1", "CheckBox11", "CheckBox14", "CheckBox15", "CheckBox3",
+          "CheckBox13", "passiveoffers", "RadioButton6", "RadioButton3", "RadioButton9",
+          "ToolButton4", "ToolButton7"})
         QVERIFY2(control<QAbstractButton>(app, box)->isChecked(), box);
     QVERIFY(!control<QAbstractButton>(app, "addressbutton")->isChecked());
     QCOMPARE(control<QLineEdit>(app, "Edit14")->text(), QStringLiteral("out for lunch"));
@@ -326,9 +329,10 @@ void TestUiSettingsFile::posterTilesOrStretchesOnThePicker() {
 
     clickListItem(list, QStringLiteral("dusk.png"));
     const QImage dusk(home.root + QStringLiteral("posters/dusk.png"));
-    const QImage stretched = dusk.copy(0, 0, dusk.width(), dusk.height() - 1)
-                                 .scaled(picker->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                 .convertToFormat(QImage::Format_RGB32);
+    const QImage stretched =
+        dusk.copy(0, 0, dusk.width(), dusk.height() - 1)
+            .scaled(picker->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .convertToFormat(QImage::Format_RGB32);
     shown = picker->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (int y = below; y < shown.height() - 1; y += 3)
         for (int x = 0; x < shown.width(); x += 3)
@@ -416,15 +420,20 @@ void TestUiSettingsFile::posterAtStartUp_data() {
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("status"); // the status line about the poster, or empty
-    QTest::newRow("stored poster shown") << "lastposter=tiles.png\nuseposter=0\n" << true
-                                         << "tiles.png" << "";
-    QTest::newRow("switched off") << "lastposter=tiles.png\nuseposter=1\n" << false
-                                  << "tiles.png" << "";
-    QTest::newRow("no poster name says nothing") << "" << false << "dusk.png" << "";
-    QTest::newRow("missing file") << "lastposter=gone.bmp\n" << false << "dusk.png"
+    QTest::newRow("stored poster shown") << "lastposter=tiles.png\nuseposter=0\n"
+                                         << true << "tiles.png"
+                                         << "";
+    QTest::newRow("switched off") << "lastposter=tiles.png\nuseposter=1\n"
+                                  << false << "tiles.png"
+                                  << "";
+    QTest::newRow("no poster name says nothing") << "" << false << "dusk.png"
+                                                 << "";
+    QTest::newRow("missing file") << "lastposter=gone.bmp\n"
+                                  << false << "dusk.png"
                                   << "Can't find tile proper tile gone.bmp";
-    QTest::newRow("path out of the folder cut to its name")
-        << "lastposter=../posters/tiles.png\n" << true << "tiles.png" << "";
+    QTest::newRow("path out of the folder cut to its name") << "lastposter=../posters/tiles.png\n"
+                                                            << true << "tiles.png"
+                                                            << "";
 }
 
 void TestUiSettingsFile::posterAtStartUp() {
@@ -456,7 +465,8 @@ void TestUiSettingsFile::posterAtStartUp() {
     QStringList lines;
     QComboBox* statuslist = app.window()->statusList();
     for (int i = 0; i < statuslist->count(); ++i)
-        if (statuslist->itemText(i).contains(QLatin1String("tile"))) lines << statuslist->itemText(i);
+        if (statuslist->itemText(i).contains(QLatin1String("tile")))
+            lines << statuslist->itemText(i);
     QCOMPARE(lines, status.isEmpty() ? QStringList() : QStringList{status});
     // Ticked, a click in the list shows no poster.
     if (control<QCheckBox>(app, "CheckBox13")->isChecked()) {

@@ -17,7 +17,7 @@ QRgb source(int x, int y) {
     return qRgb(10 + x * 20, 10 + y * 40, 77);
 }
 
-const QRgb Control[] = {qRgb(1, 2, 3),   qRgb(11, 12, 13), qRgb(21, 22, 23), qRgb(31, 32, 33),
+const QRgb Control[] = {qRgb(1, 2, 3),    qRgb(11, 12, 13),   qRgb(21, 22, 23), qRgb(31, 32, 33),
                         qRgb(41, 42, 43), 0 /* the switch */, qRgb(61, 62, 63)};
 
 // posters/ in a temporary folder, with one picture written by the test.
@@ -121,8 +121,8 @@ void TestExtrasPoster::notLoaded_data() {
     QTest::newRow("absolute path") << "ABS" << QStringList{"Can't find tile proper tile ABS"};
     QTest::newRow("too narrow for the control row")
         << "narrow.png" << QStringList{"Can't find tile proper tile narrow.png"};
-    QTest::newRow("not a picture") << "text.png"
-                                   << QStringList{"Can't find tile proper tile text.png"};
+    QTest::newRow("not a picture")
+        << "text.png" << QStringList{"Can't find tile proper tile text.png"};
     QTest::newRow("a folder") << "sub" << QStringList{"Can't find tile proper tile sub"};
 }
 

@@ -34,8 +34,9 @@ struct Live {
     QStringList notifies{QStringLiteral("keeper")};
     ServerList servers;
     Live() {
-        servers.parse(QStringLiteral("SERVER LIST\r\n\tLocal\r\n\t\tHome\r\n\t\t\tHOST: 127.0.0.1\r\n"
-                                     "\t\t\tPORT: 6667\r\n"));
+        servers.parse(
+            QStringLiteral("SERVER LIST\r\n\tLocal\r\n\t\tHome\r\n\t\t\tHOST: 127.0.0.1\r\n"
+                           "\t\t\tPORT: 6667\r\n"));
         user.nicks = {QStringLiteral("mine")};
         user.name = QStringLiteral("Me Myself");
     }
@@ -101,10 +102,9 @@ void TestSettingsImport::parseMircServer_data() {
     QTest::newRow("network and a port list")
         << "EFnet: US, CA, LosAngelesSERVER:irc.west.net:6660-6669,7000GROUP:02" << true
         << QStringList{"EFnet", "US, CA, LosAngeles", "irc.west.net", "6660-6669,7000"};
-    QTest::newRow("without a group") << "Undernet: EU, Random SERVER:eu.undernet.org:6667"
-                                     << true
-                                     << QStringList{"Undernet", "EU, Random", "eu.undernet.org",
-                                                    "6667"};
+    QTest::newRow("without a group")
+        << "Undernet: EU, Random SERVER:eu.undernet.org:6667" << true
+        << QStringList{"Undernet", "EU, Random", "eu.undernet.org", "6667"};
     QTest::newRow("without ports") << "Local serverSERVER:localhost" << true
                                    << QStringList{"", "Local server", "localhost", ""};
     QTest::newRow("no SERVER: mark") << "Just some text: here" << false << QStringList{};
@@ -128,12 +128,24 @@ void TestSettingsImport::mircServerFiles_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("servers");
-    QTest::newRow("5.02 reads servers.ini") << "Mirc 5.02" << "servers.ini" << "n" << 3;
-    QTest::newRow("4.50 reads servers.ini") << "Mirc 4.50" << "servers.ini" << "n" << 3;
-    QTest::newRow("4.52 reads mirc.ini") << "Mirc 4.52" << "mirc.ini" << "sv" << 3;
-    QTest::newRow("4.10 reads mirc.ini") << "Mirc 4.10" << "mirc.ini" << "sv" << 3;
-    QTest::newRow("4.10 ignores servers.ini") << "Mirc 4.10" << "servers.ini" << "n" << 0;
-    QTest::newRow("5.00 ignores sv keys") << "Mirc 5.00" << "servers.ini" << "sv" << 0;
+    QTest::newRow("5.02 reads servers.ini") << "Mirc 5.02"
+                                            << "servers.ini"
+                                            << "n" << 3;
+    QTest::newRow("4.50 reads servers.ini") << "Mirc 4.50"
+                                            << "servers.ini"
+                                            << "n" << 3;
+    QTest::newRow("4.52 reads mirc.ini") << "Mirc 4.52"
+                                         << "mirc.ini"
+                                         << "sv" << 3;
+    QTest::newRow("4.10 reads mirc.ini") << "Mirc 4.10"
+                                         << "mirc.ini"
+                                         << "sv" << 3;
+    QTest::newRow("4.10 ignores servers.ini") << "Mirc 4.10"
+                                              << "servers.ini"
+                                              << "n" << 0;
+    QTest::newRow("5.00 ignores sv keys") << "Mirc 5.00"
+                                          << "servers.ini"
+                                          << "sv" << 0;
 }
 
 void TestSettingsImport::mircServerFiles() {
@@ -169,21 +181,13 @@ void TestSettingsImport::mircNetworksShareAFolder() {
     // After the last top-level node, selected.
     QCOMPARE(live.servers.topLevel().back().get(), folder);
     QCOMPARE(live.servers.selected(), folder);
-    QCOMPARE(shape(folder), (QStringList{"Imported Mirc 5.02 30",
-                                         "  EFnet 30",
-                                         "    US, East 32",
-                                         "      HOST: irc.east.net 33",
-                                         "      PORT: 6667 33",
-                                         "    US, West 32",
-                                         "      HOST: irc.west.net 33",
-                                         "      PORT: 6660-6669 33",
-                                         "  Random server 32",
-                                         "    HOST: irc.random.net 33",
-                                         "    PORT: 6667,7000 33",
-                                         "  DALnet 30",
-                                         "    Random server 32",
-                                         "      HOST: irc.dal.net 33",
-                                         "      PORT: 7000 33"}));
+    QCOMPARE(shape(folder),
+             (QStringList{"Imported Mirc 5.02 30", "  EFnet 30", "    US, East 32",
+                          "      HOST: irc.east.net 33", "      PORT: 6667 33", "    US, West 32",
+                          "      HOST: irc.west.net 33", "      PORT: 6660-6669 33",
+                          "  Random server 32", "    HOST: irc.random.net 33",
+                          "    PORT: 6667,7000 33", "  DALnet 30", "    Random server 32",
+                          "      HOST: irc.dal.net 33", "      PORT: 7000 33"}));
     // The tree survives a save and a load.
     ServerList again;
     QVERIFY(again.parse(live.servers.toText()));
@@ -230,13 +234,14 @@ void TestSettingsImport::mircIdentity_data() {
     QTest::newRow("everything set")
         << "[mirc]\nuser=Ann Bea\nemail=ann@example.org\nnick=annb\nanick=annb_\n"
            "[Ident]\nuserid=ab\n"
-        << QStringList{"Ann Bea", "ann@example.org", "ab"}
-        << QStringList{"annb", "annb_", "mine"} << "annb";
-    QTest::newRow("empty values are not copied") << "[mirc]\nuser=\nnick=\n[ident]\nuserid=\n"
-                                                 << QStringList{"Me Myself", "", ""}
-                                                 << QStringList{"mine"} << "Yournick";
-    QTest::newRow("alternative only") << "[mirc]\nanick=Mine\n" << QStringList{"Me Myself", "", ""}
-                                      << QStringList{"mine"} << "Yournick";
+        << QStringList{"Ann Bea", "ann@example.org", "ab"} << QStringList{"annb", "annb_", "mine"}
+        << "annb";
+    QTest::newRow("empty values are not copied")
+        << "[mirc]\nuser=\nnick=\n[ident]\nuserid=\n"
+        << QStringList{"Me Myself", "", ""} << QStringList{"mine"} << "Yournick";
+    QTest::newRow("alternative only")
+        << "[mirc]\nanick=Mine\n"
+        << QStringList{"Me Myself", "", ""} << QStringList{"mine"} << "Yournick";
 }
 
 void TestSettingsImport::mircIdentity() {
@@ -260,17 +265,26 @@ void TestSettingsImport::failedImportChangesNothing_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty folder") << "Mirc 5.02" << "" << "";
+    QTest::newRow("empty folder") << "Mirc 5.02"
+                                  << ""
+                                  << "";
     QTest::newRow("mIRC first server key missing")
-        << "Mirc 5.02" << "mirc.ini"
+        << "Mirc 5.02"
+        << "mirc.ini"
         << "[mirc]\nnick=other\nuser=Other\n[notify]\nn0=x\n";
-    QTest::newRow("older release without servers")
-        << "ZephlinIRC 1.22" << "zephlinirc.ini" << "[user]\nname=Other\ntopnick=1\n";
+    QTest::newRow("older release without servers") << "ZephlinIRC 1.22"
+                                                   << "zephlinirc.ini"
+                                                   << "[user]\nname=Other\ntopnick=1\n";
     QTest::newRow("older release, topserver not a number")
-        << "ZephlinIRC 1.20" << "zephlinirc.ini"
+        << "ZephlinIRC 1.20"
+        << "zephlinirc.ini"
         << "[servers]\ntopserver=lots\n0serverdescription=a\n0serverhostname=h\n";
-    QTest::newRow("older release, empty folder") << "ZephlinIRC 1.23" << "" << "";
-    QTest::newRow("server master, empty folder") << "ZephlinIRC 1.24" << "" << "";
+    QTest::newRow("older release, empty folder") << "ZephlinIRC 1.23"
+                                                 << ""
+                                                 << "";
+    QTest::newRow("server master, empty folder") << "ZephlinIRC 1.24"
+                                                 << ""
+                                                 << "";
 }
 
 void TestSettingsImport::failedImportChangesNothing() {
@@ -280,7 +294,8 @@ void TestSettingsImport::failedImportChangesNothing() {
     OtherClient other;
     if (!file.isEmpty()) other.write(file, text);
     if (entry == QLatin1String("Mirc 5.02") && !file.isEmpty())
-        other.write(QStringLiteral("servers.ini"), QStringLiteral("[servers]\nn1=late oneSERVER:h:1\n"));
+        other.write(QStringLiteral("servers.ini"),
+                    QStringLiteral("[servers]\nn1=late oneSERVER:h:1\n"));
     const ImportedSettings imported = other.read(entry);
     QVERIFY(!imported.found());
     Live live;
@@ -295,8 +310,9 @@ void TestSettingsImport::failedImportChangesNothing() {
 
 void TestSettingsImport::importAddsToListsWithoutLosingAny() {
     OtherClient other;
-    other.write(QStringLiteral("mirc.ini"),
-                QStringLiteral("[mirc]\nnick=MINE\nanick=zed\n[notify]\nn0=KEEPER\nn1=newfriend\n"));
+    other.write(
+        QStringLiteral("mirc.ini"),
+        QStringLiteral("[mirc]\nnick=MINE\nanick=zed\n[notify]\nn0=KEEPER\nn1=newfriend\n"));
     other.write(QStringLiteral("servers.ini"), serverLines(2));
     Live live;
     live.user.nicks = {QStringLiteral("alpha"), QStringLiteral("mine")};
@@ -330,13 +346,12 @@ void TestSettingsImport::oldRelease_data() {
     QTest::newRow("topnick 2, a key missing")
         << "[user]\ntopnick=2\nnick0=first\nnick2=third\nname=Old Name\nuseridentdid=oi\n" +
                twoServers
-        << QStringList{"keeper", "Nick"} << QStringList{"first", "mine", "Nick", "third"}
-        << "first" << QStringList{"Home|127.0.0.1|6667", "Far|far.example|endofini"};
-    QTest::newRow("negative topnick") << "[user]\ntopnick=-3\n" + twoServers
-                                      << QStringList{"keeper", "Nick"}
-                                      << QStringList{"mine", "YourNick"} << "YourNick"
-                                      << QStringList{"Home|127.0.0.1|6667",
-                                                     "Far|far.example|endofini"};
+        << QStringList{"keeper", "Nick"} << QStringList{"first", "mine", "Nick", "third"} << "first"
+        << QStringList{"Home|127.0.0.1|6667", "Far|far.example|endofini"};
+    QTest::newRow("negative topnick")
+        << "[user]\ntopnick=-3\n" + twoServers << QStringList{"keeper", "Nick"}
+        << QStringList{"mine", "YourNick"} << "YourNick"
+        << QStringList{"Home|127.0.0.1|6667", "Far|far.example|endofini"};
 }
 
 void TestSettingsImport::oldRelease() {
@@ -348,8 +363,8 @@ void TestSettingsImport::oldRelease() {
     OtherClient other;
     other.write(QStringLiteral("zephlinirc.ini"), ini);
     Live live;
-    ServerNode* folder =
-        live.apply(other.read(QStringLiteral("ZephlinIRC 1.21")), QStringLiteral("ZephlinIRC 1.21"));
+    ServerNode* folder = live.apply(other.read(QStringLiteral("ZephlinIRC 1.21")),
+                                    QStringLiteral("ZephlinIRC 1.21"));
     QVERIFY(folder);
     QCOMPARE(folder->text, QStringLiteral("Imported ZephlinIRC 1.21"));
     QCOMPARE(live.notifies, notifies);
@@ -381,7 +396,8 @@ void TestSettingsImport::serverMaster() {
     QStringList got;
     for (const ImportedServer& s : imported.servers)
         got << s.description + u'|' + s.host + u'|' + s.ports;
-    QCOMPARE(got, (QStringList{"Home|127.0.0.1|6667", "Short|only.host|", "Net|irc.net|6660-6669"}));
+    QCOMPARE(got,
+             (QStringList{"Home|127.0.0.1|6667", "Short|only.host|", "Net|irc.net|6660-6669"}));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsImport)

@@ -126,22 +126,45 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
     QStringList sound{"[SOUND]", "raccept=0", "rprivate=0"};
     for (int i = 0; i < 35; ++i)
         sound << QStringLiteral("s%1=0,").arg(i);
-    sound << "pdefaultsoundpath=" << "sounddialogpath=" << "psounddialogpath=";
+    sound << "pdefaultsoundpath="
+          << "sounddialogpath="
+          << "psounddialogpath=";
     const QStringList expected =
-        QStringList{"[MISC]", "modname=1", "winstate=1", "winx=100", "winy=100", "winwidth=100",
-                    "winheight=100", "tileframecolor=0", "lastposter=fl2xfvc.dcm", "useposter=0",
-                    "browseroverride=0", "browserpath=", "autolog=0", "ignoretraffic=0",
-                    "sendburst=5", "sendinterval=2000", "autoqueue=50", "maxlines=0", "[SCRIPTS]",
-                    "last=0dsae", "[FILTERS]", "top=-1", "[ALIASES]", "top=-1", "[servers]",
+        QStringList{"[MISC]",
+                    "modname=1",
+                    "winstate=1",
+                    "winx=100",
+                    "winy=100",
+                    "winwidth=100",
+                    "winheight=100",
+                    "tileframecolor=0",
+                    "lastposter=fl2xfvc.dcm",
+                    "useposter=0",
+                    "browseroverride=0",
+                    "browserpath=",
+                    "autolog=0",
+                    "ignoretraffic=0",
+                    "sendburst=5",
+                    "sendinterval=2000",
+                    "autoqueue=50",
+                    "maxlines=0",
+                    "[SCRIPTS]",
+                    "last=0dsae",
+                    "[FILTERS]",
+                    "top=-1",
+                    "[ALIASES]",
+                    "top=-1",
+                    "[servers]",
                     "serverlistbookmark=1"} +
         sound +
-        QStringList{"[user]", "nicks=", "lastnick=Yournick", "name=", "email=", "identd=",
-                    "[IGNORE]", "ignoretime=3", "[DCC]", "filesavefolder=", "fileinboundaction=0",
-                    "chatinboundaction=0", "passive=0", "offeraddress=", "portfirst=1060",
-                    "portlast=65535", "[NOTIFY]", "notifylimit=11111111", "notifies=",
-                    "[DISPLAY]", "recent=0", "lasttheme=-1", "[MESSAGES]", "quit=", "leave=",
-                    "time=", "version=", "ping=", "away=", "xquit=0", "xleave=0", "xtime=0",
-                    "xversion=0", "xping=0", "xaway=0",
+        QStringList{"[user]", "nicks=", "lastnick=Yournick",
+                    "name=", "email=", "identd=", "[IGNORE]", "ignoretime=3", "[DCC]",
+                    "filesavefolder=", "fileinboundaction=0", "chatinboundaction=0", "passive=0",
+                    "offeraddress=", "portfirst=1060", "portlast=65535", "[NOTIFY]",
+                    "notifylimit=11111111", "notifies=", "[DISPLAY]", "recent=0", "lasttheme=-1",
+                    "[MESSAGES]",
+                    "quit=", "leave=", "time=", "version=", "ping=", "away=", "xquit=0", "xleave=0",
+                    "xtime=0", "xversion=0", "xping=0", "xaway=0",
                     // written after the channels, into the section that already stands
                     "joinoninvite=0", "invisible=0", "[CHANNELS]", "topfav=-1", "[PRIVATECHAT]",
                     "ignoreall=0"};
@@ -539,20 +562,29 @@ void TestSettingsModel::posterKeys_data() {
     QTest::addColumn<QString>("lastposter");
     QTest::addColumn<bool>("useposter");
     QTest::addColumn<int>("colour");
-    QTest::newRow("missing") << "" << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("missing") << ""
+                             << "fl2xfvc.dcm" << false << 0;
     QTest::newRow("stored") << "lastposter=dusk.png\nuseposter=1\ntileframecolor=16711680\n"
                             << "dusk.png" << true << 0xff0000;
-    QTest::newRow("only 1 ticks the box") << "useposter=2\n" << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("only 1 ticks the box") << "useposter=2\n"
+                                          << "fl2xfvc.dcm" << false << 0;
     // The name is joined to "posters/": no stored path may lead out of it.
     QTest::newRow("path cut to its file name") << "lastposter=../../secret.bmp\n"
                                                << "secret.bmp" << false << 0;
-    QTest::newRow("backslash path") << "lastposter=..\\\\x\\\\y.bmp\n" << "y.bmp" << false << 0;
-    QTest::newRow("parent folder only") << "lastposter=..\n" << "fl2xfvc.dcm" << false << 0;
-    QTest::newRow("empty name") << "lastposter=\n" << "fl2xfvc.dcm" << false << 0;
-    QTest::newRow("colour garbage") << "tileframecolor=red\n" << "fl2xfvc.dcm" << false << 0;
-    QTest::newRow("colour negative") << "tileframecolor=-1\n" << "fl2xfvc.dcm" << false << 0;
-    QTest::newRow("colour too big") << "tileframecolor=16777216\n" << "fl2xfvc.dcm" << false << 0;
-    QTest::newRow("white") << "tileframecolor=16777215\n" << "fl2xfvc.dcm" << false << 0xffffff;
+    QTest::newRow("backslash path") << "lastposter=..\\\\x\\\\y.bmp\n"
+                                    << "y.bmp" << false << 0;
+    QTest::newRow("parent folder only") << "lastposter=..\n"
+                                        << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("empty name") << "lastposter=\n"
+                                << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("colour garbage") << "tileframecolor=red\n"
+                                    << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("colour negative") << "tileframecolor=-1\n"
+                                     << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("colour too big") << "tileframecolor=16777216\n"
+                                    << "fl2xfvc.dcm" << false << 0;
+    QTest::newRow("white") << "tileframecolor=16777215\n"
+                           << "fl2xfvc.dcm" << false << 0xffffff;
 }
 
 void TestSettingsModel::posterKeys() {
@@ -580,14 +612,18 @@ void TestSettingsModel::eventSounds_data() {
     QTest::addColumn<QString>("saved");
     QTest::newRow("on with path") << "1,/snd/ding.wav" << true << "/snd/ding.wav"
                                   << "1,/snd/ding.wav";
-    QTest::newRow("off keeps its path") << "0,ding.wav" << false << "ding.wav" << "0,ding.wav";
+    QTest::newRow("off keeps its path") << "0,ding.wav" << false << "ding.wav"
+                                        << "0,ding.wav";
     QTest::newRow("blanks around the path") << "1,  my ding.wav" << true << "my ding.wav"
                                             << "1,my ding.wav";
-    QTest::newRow("flag only") << "1" << true << "" << "1,";
+    QTest::newRow("flag only") << "1" << true << ""
+                               << "1,";
     QTest::newRow("other first character is off") << "y,ding.wav" << false << "ding.wav"
                                                   << "0,ding.wav";
-    QTest::newRow("empty value") << "" << false << "" << "0,";
-    QTest::newRow("comma in the path") << "1,a,b.mid" << true << "a,b.mid" << "1,a,b.mid";
+    QTest::newRow("empty value") << "" << false << ""
+                                 << "0,";
+    QTest::newRow("comma in the path") << "1,a,b.mid" << true << "a,b.mid"
+                                       << "1,a,b.mid";
 }
 
 void TestSettingsModel::eventSounds() {
@@ -619,11 +655,17 @@ void TestSettingsModel::listSectionsRewritten_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("stale");
-    QTest::newRow("aliases") << "[ALIASES]\ntop=2\n0=/a\n1=/b\n2=/c\n" << "ALIASES" << "2";
-    QTest::newRow("channels") << "[CHANNELS]\ntopfav=1\nfav0=#a\nfav1=#b\n" << "CHANNELS"
+    QTest::newRow("aliases") << "[ALIASES]\ntop=2\n0=/a\n1=/b\n2=/c\n"
+                             << "ALIASES"
+                             << "2";
+    QTest::newRow("channels") << "[CHANNELS]\ntopfav=1\nfav0=#a\nfav1=#b\n"
+                              << "CHANNELS"
                               << "fav1";
-    QTest::newRow("filters") << "[FILTERS]\ntop=1\n0=*.a /a\n1=*.b /b\n" << "FILTERS" << "1";
-    QTest::newRow("display") << "[DISPLAY]\nlasttheme=1\n0=a,CH#a\n1=b,CH#b\n" << "DISPLAY"
+    QTest::newRow("filters") << "[FILTERS]\ntop=1\n0=*.a /a\n1=*.b /b\n"
+                             << "FILTERS"
+                             << "1";
+    QTest::newRow("display") << "[DISPLAY]\nlasttheme=1\n0=a,CH#a\n1=b,CH#b\n"
+                             << "DISPLAY"
                              << "1";
 }
 
