@@ -3,6 +3,7 @@
 #include "chattext/chatlook.h"
 #include "dcc/fileserver.h"
 #include "extras/shippedhelp.h"
+#include "extras/shippedposters.h"
 #include "net/serverconnection.h"
 #include "settings/inifile.h"
 #include "settings/programfolder.h"
@@ -11,14 +12,17 @@
 #include "ui/channelspage.h"
 #include "ui/chats/chatpage.h"
 #include "ui/chats/chatpanels.h"
+#include "ui/chats/tpickerpanel.h"
 #include "ui/connectionpage.h"
 #include "ui/dcc/fileserverpage.h"
 #include "ui/dcc/filespage.h"
 #include "ui/ignorepage.h"
 #include "ui/mainwindow.h"
 #include "ui/menumods/menumodpage.h"
+#include "ui/miscpage.h"
 #include "ui/themes/sendthemedialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -51,6 +55,8 @@ bool Application::start(const QString& executableDir) {
     installFontSubstitutions();
     if (firstStart && !installshippedthemes(themes))
         qWarning("Can't write the shipped themes into %s", qPrintable(themes));
+    if (firstStart && !installShippedPosters(m_folder + QStringLiteral("posters/")))
+        qWarning("Can't write the shipped posters into %s", qPrintable(m_folder));
     if (firstStart && !installShippedMenuMod(m_folder + QStringLiteral("Menu Mods/")))
         qWarning("Can't write the example menu mod into %s", qPrintable(m_folder));
     // Also for a home folder made before the help pages came.
@@ -70,6 +76,8 @@ bool Application::start(const QString& executableDir) {
     m_window->attachChats(*m_chats, themes, &m_settings.display.themeuses, [this] {
         return m_connection ? m_connection->defaultNick() : m_settings.user.lastnick;
     });
+    m_webLinks = std::make_unique<WebLinks>(m_settings.browser, m_starter, *m_window, m_folder);
+    startPoster();
     m_chatActions = std::make_unique<ChatActions>(*m_chats, m_scripts, m_settings);
     m_chats->setLeaveChannel([this](Tpickeritem& chat) { m_chatActions->leaveChannel(chat); });
     ConnectionServices services;
@@ -118,12 +126,10 @@ bool Application::start(const QString& executableDir) {
     links.settings = &m_settings;
     links.ui = m_window.get();
     links.dcc = m_dcc.get();
-    m_webLinks = std::make_unique<WebLinks>(m_settings.browser, m_starter, *m_window, m_folder);
     links.web = m_webLinks.get();
     m_linkActions = std::make_unique<ChatLinkActions>(links);
     m_window->chatPanels()->setLinkActions(m_linkActions.get());
     m_window->connectionPage()->attachSounds(*m_sounds, m_folder);
-    m_window->connectionPage()->attachWebLinks(*m_webLinks, m_folder);
     startChatMenu();
     m_chats->setTypedLineHandler(m_sender.get());
     m_window->connectionPage()->attachSender(m_sender.get());
@@ -142,6 +148,28 @@ bool Application::start(const QString& executableDir) {
                                              "List was created instead."));
     connectFromCommandLine();
     return true;
+}
+
+void Application::startPoster() {
+    const QPalette palette = QApplication::palette();
+    m_poster = std::make_unique<Poster>(
+        m_folder + QStringLiteral("posters/"),
+        [this](const QString& text) { m_window->setStatus(text); },
+        defaultPosterColours(palette.color(QPalette::Dark), palette.color(QPalette::Highlight),
+                             palette.color(QPalette::ButtonText)));
+    m_window->picker()->setPoster(m_poster.get());
+    MiscPage* misc = m_window->connectionPage()->attachMisc(*m_poster, *m_webLinks, m_folder);
+    connect(misc, &MiscPage::posterChanged, this, &Application::applyPoster);
+    connect(misc, &MiscPage::tileFrameColourChanged, m_window->chatPanels(),
+            &ChatPanels::setFrameColour);
+    misc->start();
+}
+
+void Application::applyPoster() {
+    const PosterColours& c = m_poster->colours();
+    m_window->picker()->setColours({QApplication::palette().color(QPalette::Button), c.text,
+                                    c.selectedBack, c.selectedText, c.tiledBack, c.tiledText});
+    m_window->picker()->posterChanged();
 }
 
 void Application::startChatMenu() {
@@ -295,8 +323,7 @@ void Application::shutdown() {
     }
     IniFile ini;
     ini.load(m_folder + IniName);
-    zephlin::saveSettings(ini, m_settings);
-    m_ignore->save(ini);
+    zephlin::saveSettings(ini, m_settings, [this](IniFile& file) { m_ignore->save(file); });
     if (!ini.save(m_folder + IniName))
         qWarning("Can't write %s", qPrintable(m_folder + IniName));
 }

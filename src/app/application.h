@@ -16,6 +16,7 @@
 #include "extras/sounds.h"
 #include "dcc/connectiondcclink.h"
 #include "dcc/dcchub.h"
+#include "extras/poster.h"
 #include "extras/rawdata.h"
 #include "extras/weblinks.h"
 #include "net/hostresolver.h"
@@ -100,6 +101,9 @@ private:
     void startChatMenu();
     // What the chat menu asks of the window, the picker and theme sending.
     void wireChatMenuHooks();
+    // The poster, its colours on the picker and the tile frame colour.
+    void startPoster();
+    void applyPoster();
     void restoreWindow();
     void shutdown();
     void connectFromCommandLine();
@@ -123,6 +127,8 @@ private:
     // Outlives the connection and the window that use it.
     ConnectionProtectionLink m_protectionLink;
     std::unique_ptr<IgnoreList> m_ignore;
+    // The picker draws it, so it goes after the window.
+    std::unique_ptr<Poster> m_poster;
     std::unique_ptr<MainWindow> m_window;
     ConnectionListHost m_listHost;
     std::unique_ptr<ChannelList> m_channelList;

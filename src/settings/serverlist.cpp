@@ -252,6 +252,14 @@ ServerNode* ServerList::addFolder(ServerNode* under) {
     return folder;
 }
 
+ServerNode* ServerList::addTopLevel(const QString& text, int icon) {
+    auto node = std::make_unique<ServerNode>();
+    node->text = text;
+    node->icon = icon;
+    m_tops.push_back(std::move(node));
+    return m_tops.back().get();
+}
+
 ServerNode* ServerList::addServer(ServerNode* under, const QString& description,
                                   const QString& host, const QString& port) {
     if (!under || under->isServer() || under->icon == IconServer || under->isHostOrPort())

@@ -64,6 +64,8 @@ public:
     static QString portOf(const ServerNode* server);
 
     ServerNode* addFolder(ServerNode* under);
+    // A node beside the root, after the last one.
+    ServerNode* addTopLevel(const QString& text, int icon);
     ServerNode* addServer(ServerNode* under, const QString& description = QString(),
                           const QString& host = QString(), const QString& port = QString());
 

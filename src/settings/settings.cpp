@@ -2,8 +2,6 @@
 
 #include "settings/inifile.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace zephlin {
@@ -22,48 +20,10 @@ const QString Channels = QStringLiteral("CHANNELS");
 const QString Dcc = QStringLiteral("DCC");
 const QString Filters = QStringLiteral("FILTERS");
 const QString Scripts = QStringLiteral("SCRIPTS");
+const QString Display = QStringLiteral("DISPLAY");
 
 bool anythingButZero(const IniFile& ini, const QString& section, const QString& key) {
     return ini.value(section, key, QStringLiteral("0")) != QLatin1String("0");
-}
-
-// "1," or "0," and the linked file; anything but "1" first is off.
-void loadSounds(const IniFile& ini, SoundSettings& sound) {
-    for (int i = 0; i < EventSoundCount; ++i) {
-        const QString value = ini.value(Sound, u's' + QString::number(i), QStringLiteral("0,"));
-        sound.events[i] = {value.startsWith(u'1'), value.mid(2).trimmed()};
-    }
-    sound.pdefaultsoundpath = ini.value(Sound, QStringLiteral("pdefaultsoundpath"));
-    sound.psounddialogpath = ini.value(Sound, QStringLiteral("psounddialogpath"));
-    sound.sounddialogpath = ini.value(Sound, QStringLiteral("sounddialogpath"));
-}
-
-void saveSounds(IniFile& ini, const SoundSettings& sound) {
-    ini.setValue(Sound, QStringLiteral("raccept"),
-                 sound.raccept ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.setValue(Sound, QStringLiteral("rprivate"),
-                 sound.rprivate ? QStringLiteral("1") : QStringLiteral("0"));
-    for (int i = 0; i < EventSoundCount; ++i)
-        ini.setValue(Sound, u's' + QString::number(i),
-                     (sound.events[i].on ? QStringLiteral("1,") : QStringLiteral("0,")) +
-                         sound.events[i].path);
-    ini.setValue(Sound, QStringLiteral("pdefaultsoundpath"), sound.pdefaultsoundpath);
-    ini.setValue(Sound, QStringLiteral("sounddialogpath"), sound.sounddialogpath);
-    ini.setValue(Sound, QStringLiteral("psounddialogpath"), sound.psounddialogpath);
-}
-
-void loadLists(const IniFile& ini, Settings& settings) {
-    settings.aliases = ini.numberedList(Aliases);
-    settings.favchannels.clear();
-    for (const QString& fav : ini.numberedList(Channels, QStringLiteral("topfav"), QStringLiteral("fav")))
-        if (!fav.isEmpty())
-            settings.favchannels << fav;
-    settings.sound.raccept = anythingButZero(ini, Sound, QStringLiteral("raccept"));
-    settings.sound.rprivate = anythingButZero(ini, Sound, QStringLiteral("rprivate"));
-    loadSounds(ini, settings.sound);
-    settings.notify.notifylimit = ini.value(Notify, QStringLiteral("notifylimit"), QStringLiteral("11111111"));
-    const QString notifies = ini.value(Notify, QStringLiteral("notifies"));
-    settings.notify.notifies = notifies.split(u',', Qt::SkipEmptyParts);
 }
 
 QString flag(bool on) {
@@ -72,15 +32,6 @@ QString flag(bool on) {
 
 bool onlyOneIsOn(const IniFile& ini, const QString& section, const QString& key) {
     return ini.value(section, key) == QLatin1String("1");
-}
-
-void loadUser(const IniFile& ini, UserSettings& user) {
-    user.nicks = parseNicknames(ini.value(User, QStringLiteral("nicks")));
-    sortNicknames(user.nicks);
-    user.lastnick = ini.value(User, QStringLiteral("lastnick"), QStringLiteral("Yournick"));
-    user.name = ini.value(User, QStringLiteral("name"));
-    user.email = ini.value(User, QStringLiteral("email"));
-    user.identd = ini.value(User, QStringLiteral("identd"));
 }
 
 // MESSAGES keys in their stored order: the texts, then the flags, whose
@@ -98,30 +49,17 @@ const struct {
 const struct {
     const char* key;
     bool MessageSettings::*flag;
-} MessageFlags[] = {{"xquit", &MessageSettings::quitEnabled},
-                    {"xleave", &MessageSettings::leaveEnabled},
-                    {"xtime", &MessageSettings::versionEnabled},
-                    {"xversion", &MessageSettings::awayEnabled},
-                    {"xping", &MessageSettings::pingEnabled},
-                    {"xaway", &MessageSettings::timeEnabled},
-                    {"joinoninvite", &MessageSettings::joinOnInvite},
-                    {"invisible", &MessageSettings::invisible}};
+} MessageFlags[] = {
+    {"xquit", &MessageSettings::quitEnabled},    {"xleave", &MessageSettings::leaveEnabled},
+    {"xtime", &MessageSettings::versionEnabled}, {"xversion", &MessageSettings::awayEnabled},
+    {"xping", &MessageSettings::pingEnabled},    {"xaway", &MessageSettings::timeEnabled}};
 
-void loadMessages(const IniFile& ini, MessageSettings& messages) {
-    for (const auto& entry : MessageTexts)
-        messages.*entry.text = ini.value(Messages, QLatin1String(entry.key));
-    for (const auto& entry : MessageFlags)
-        messages.*entry.flag = onlyOneIsOn(ini, Messages, QLatin1String(entry.key));
-}
-
-void saveMessages(IniFile& ini, const MessageSettings& messages) {
-    for (const auto& entry : MessageTexts)
-        ini.setValue(Messages, QLatin1String(entry.key), messages.*entry.text);
-    for (const auto& entry : MessageFlags)
-        ini.setValue(Messages, QLatin1String(entry.key), flag(messages.*entry.flag));
-}
-
-const QString Display = QStringLiteral("DISPLAY");
+// Stored in MESSAGES after the favourite channels.
+const struct {
+    const char* key;
+    bool MessageSettings::*flag;
+} MessageSwitches[] = {{"joinoninvite", &MessageSettings::joinOnInvite},
+                       {"invisible", &MessageSettings::invisible}};
 
 void loadDisplay(const IniFile& ini, DisplaySettings& display) {
     display.recent = ini.value(Display, QStringLiteral("recent"), QStringLiteral("0"));
@@ -166,11 +104,92 @@ const struct {
 } DccPorts[] = {{"portfirst", &DccSettings::portfirst, 1060},
                 {"portlast", &DccSettings::portlast, 65535}};
 
-void loadDcc(const IniFile& ini, DccSettings& dcc) {
-    dcc.filters.clear();
+// Each step reads or writes its keys; the tables below give the order.
+using LoadStep = void (*)(const IniFile&, Settings&);
+using SaveStep = void (*)(IniFile&, const Settings&);
+
+void loadPosterKeys(const IniFile& ini, Settings& s) {
+    s.poster.lastposter =
+        storedFileName(ini.value(Misc, QStringLiteral("lastposter"), PosterSettings::NoPoster),
+                       PosterSettings::NoPoster);
+    s.poster.useposter = onlyOneIsOn(ini, Misc, QStringLiteral("useposter"));
+}
+
+void loadScriptsLast(const IniFile& ini, Settings& s) {
+    s.scriptslast = ini.value(Scripts, QStringLiteral("last"), QStringLiteral("0dsae"));
+}
+
+void loadBrowser(const IniFile& ini, Settings& s) {
+    s.browser.browseroverride = onlyOneIsOn(ini, Misc, QStringLiteral("browseroverride"));
+    // Read with the default browser chosen too, or saving would drop it.
+    const QString fallback = s.browser.browseroverride ? QStringLiteral("0") : QString();
+    s.browser.browserpath = ini.value(Misc, QStringLiteral("browserpath"), fallback).trimmed();
+}
+
+void loadBookmark(const IniFile& ini, Settings& s) {
+    const int bookmark = ini.intValue(Servers, QStringLiteral("serverlistbookmark"), 1);
+    s.serverlistbookmark = bookmark < 0 ? 1 : bookmark;
+}
+
+void loadSoundRequests(const IniFile& ini, Settings& s) {
+    s.sound.rprivate = anythingButZero(ini, Sound, QStringLiteral("rprivate"));
+    s.sound.raccept = anythingButZero(ini, Sound, QStringLiteral("raccept"));
+}
+
+void loadModName(const IniFile& ini, Settings& s) {
+    // Joined to "Menu Mods": no stored path may lead out of it.
+    s.modname = storedFileName(ini.value(Misc, QStringLiteral("modname"), QStringLiteral("1")),
+                               QStringLiteral("1"));
+}
+
+void loadFilters(const IniFile& ini, Settings& s) {
+    s.dcc.filters.clear();
     // Only non-empty lines count: a missing key leaves no hole.
     for (const QString& line : ini.numberedList(Filters))
-        if (!line.isEmpty()) dcc.filters << line;
+        if (!line.isEmpty()) s.dcc.filters << line;
+}
+
+QString eventSoundKey(int i) {
+    return QStringLiteral("s") + QString::number(i);
+}
+
+void loadEventSounds(const IniFile& ini, Settings& s) {
+    for (int i = 0; i < EventSoundCount; ++i) {
+        const QString stored = ini.value(Sound, eventSoundKey(i), QStringLiteral("0,"));
+        s.sound.events[std::size_t(i)] = {stored.startsWith(QLatin1Char('1')),
+                                          stored.mid(2).trimmed()};
+    }
+    s.sound.pdefaultsoundpath = ini.value(Sound, QStringLiteral("pdefaultsoundpath"));
+    s.sound.psounddialogpath = ini.value(Sound, QStringLiteral("psounddialogpath"));
+    s.sound.sounddialogpath = ini.value(Sound, QStringLiteral("sounddialogpath"));
+}
+
+void loadAliases(const IniFile& ini, Settings& s) {
+    s.aliases = ini.numberedList(Aliases);
+}
+
+void loadNicknames(const IniFile& ini, Settings& s) {
+    s.user.nicks = parseNicknames(ini.value(User, QStringLiteral("nicks")));
+    sortNicknames(s.user.nicks);
+    s.user.lastnick = ini.value(User, QStringLiteral("lastnick"), QStringLiteral("Yournick"));
+}
+
+void loadMiscSwitches(const IniFile& ini, Settings& s) {
+    const int colour = ini.intValue(Misc, QStringLiteral("tileframecolor"), 0);
+    s.poster.tileframecolor = colour >= 0 && colour <= 0xffffff ? colour : 0;
+    // Anything but "0" reads as pressed.
+    s.chats.autolog = anythingButZero(ini, Misc, QStringLiteral("autolog"));
+    s.chats.ignoretraffic = anythingButZero(ini, Misc, QStringLiteral("ignoretraffic"));
+    s.sendQueue.sendburst = std::clamp(ini.intValue(Misc, QStringLiteral("sendburst"), 5), 1, 1000);
+    s.sendQueue.sendinterval =
+        std::clamp(ini.intValue(Misc, QStringLiteral("sendinterval"), 2000), 0, 60000);
+    s.sendQueue.autoqueue =
+        std::clamp(ini.intValue(Misc, QStringLiteral("autoqueue"), 50), 1, 10000);
+    s.chats.maxlines = std::max(ini.intValue(Misc, QStringLiteral("maxlines"), 0), 0);
+}
+
+void loadDcc(const IniFile& ini, Settings& s) {
+    DccSettings& dcc = s.dcc;
     dcc.filesavefolder = ini.value(Dcc, QStringLiteral("filesavefolder"));
     for (const auto& entry : DccChoices) {
         const int choice = ini.intValue(Dcc, QLatin1String(entry.key), 0);
@@ -184,8 +203,137 @@ void loadDcc(const IniFile& ini, DccSettings& dcc) {
     dcc.portlast = std::max(dcc.portlast, dcc.portfirst);
 }
 
-void saveDcc(IniFile& ini, const DccSettings& dcc) {
-    ini.setNumberedList(Filters, dcc.filters, QStringLiteral("top"), QString(), false);
+void loadIdentity(const IniFile& ini, Settings& s) {
+    s.user.name = ini.value(User, QStringLiteral("name"));
+    s.user.email = ini.value(User, QStringLiteral("email"));
+    s.user.identd = ini.value(User, QStringLiteral("identd"));
+}
+
+void loadRecent(const IniFile& ini, Settings& s) {
+    s.recent.load(ini);
+}
+
+void loadNotify(const IniFile& ini, Settings& s) {
+    s.notify.notifylimit =
+        ini.value(Notify, QStringLiteral("notifylimit"), QStringLiteral("11111111"));
+    s.notify.notifies =
+        ini.value(Notify, QStringLiteral("notifies")).split(u',', Qt::SkipEmptyParts);
+}
+
+void loadDisplaySection(const IniFile& ini, Settings& s) {
+    loadDisplay(ini, s.display);
+}
+
+void loadMessageTexts(const IniFile& ini, Settings& s) {
+    for (const auto& entry : MessageTexts)
+        s.messages.*entry.text = ini.value(Messages, QLatin1String(entry.key));
+    for (const auto& entry : MessageFlags)
+        s.messages.*entry.flag = onlyOneIsOn(ini, Messages, QLatin1String(entry.key));
+}
+
+void loadFavorites(const IniFile& ini, Settings& s) {
+    s.favchannels.clear();
+    for (const QString& fav :
+         ini.numberedList(Channels, QStringLiteral("topfav"), QStringLiteral("fav")))
+        if (!fav.isEmpty()) s.favchannels << fav;
+}
+
+void loadMessageSwitches(const IniFile& ini, Settings& s) {
+    for (const auto& entry : MessageSwitches)
+        s.messages.*entry.flag = onlyOneIsOn(ini, Messages, QLatin1String(entry.key));
+}
+
+void loadPrivateChat(const IniFile& ini, Settings& s) {
+    s.ignoreAllPrivateChats = onlyOneIsOn(ini, PrivateChat, QStringLiteral("ignoreall"));
+}
+
+void loadWindowSection(const IniFile& ini, Settings& s) {
+    loadWindow(ini, s.window);
+}
+
+// The poster keys come first (the picker needs them), the window last.
+const LoadStep LoadOrder[] = {
+    loadPosterKeys,     loadScriptsLast,  loadBrowser,     loadBookmark,        loadSoundRequests,
+    loadModName,        loadFilters,      loadEventSounds, loadAliases,         loadNicknames,
+    loadMiscSwitches,   loadDcc,          loadIdentity,    loadRecent,          loadNotify,
+    loadDisplaySection, loadMessageTexts, loadFavorites,   loadMessageSwitches, loadPrivateChat,
+    loadWindowSection};
+
+void saveModName(IniFile& ini, const Settings& s) {
+    ini.setValue(Misc, QStringLiteral("modname"), s.modname);
+}
+
+void saveScriptsLast(IniFile& ini, const Settings& s) {
+    ini.setValue(Scripts, QStringLiteral("last"), s.scriptslast);
+}
+
+void saveFilters(IniFile& ini, const Settings& s) {
+    ini.setNumberedList(Filters, s.dcc.filters, QStringLiteral("top"), QString(), false);
+}
+
+void saveAliases(IniFile& ini, const Settings& s) {
+    ini.setNumberedList(Aliases, s.aliases);
+}
+
+void saveWindowSection(IniFile& ini, const Settings& s) {
+    const WindowSettings& window = s.window;
+    ini.setValue(Misc, QStringLiteral("winstate"), flag(window.maximized));
+    ini.setValue(Misc, QStringLiteral("winx"), window.winx);
+    ini.setValue(Misc, QStringLiteral("winy"), window.winy);
+    ini.setValue(Misc, QStringLiteral("winwidth"), window.winwidth);
+    ini.setValue(Misc, QStringLiteral("winheight"), window.winheight);
+}
+
+void saveBookmark(IniFile& ini, const Settings& s) {
+    ini.setValue(Servers, QStringLiteral("serverlistbookmark"), s.serverlistbookmark);
+}
+
+void savePosterAndBrowser(IniFile& ini, const Settings& s) {
+    ini.setValue(Misc, QStringLiteral("tileframecolor"), s.poster.tileframecolor);
+    ini.setValue(Misc, QStringLiteral("lastposter"), s.poster.lastposter);
+    ini.setValue(Misc, QStringLiteral("useposter"), flag(s.poster.useposter));
+    ini.setValue(Misc, QStringLiteral("browseroverride"), flag(s.browser.browseroverride));
+    ini.setValue(Misc, QStringLiteral("browserpath"), s.browser.browserpath.trimmed());
+}
+
+void saveSound(IniFile& ini, const Settings& s) {
+    ini.setValue(Sound, QStringLiteral("raccept"), flag(s.sound.raccept));
+    ini.setValue(Sound, QStringLiteral("rprivate"), flag(s.sound.rprivate));
+    for (int i = 0; i < EventSoundCount; ++i) {
+        const EventSoundLink& event = s.sound.events[std::size_t(i)];
+        ini.setValue(Sound, eventSoundKey(i), flag(event.on) + QLatin1Char(',') + event.path);
+    }
+    ini.setValue(Sound, QStringLiteral("pdefaultsoundpath"), s.sound.pdefaultsoundpath);
+    ini.setValue(Sound, QStringLiteral("sounddialogpath"), s.sound.sounddialogpath);
+    ini.setValue(Sound, QStringLiteral("psounddialogpath"), s.sound.psounddialogpath);
+}
+
+void saveNicknames(IniFile& ini, const Settings& s) {
+    ini.setValue(User, QStringLiteral("nicks"), storeNicknames(s.user.nicks));
+    ini.setValue(User, QStringLiteral("lastnick"), s.user.lastnick);
+}
+
+void saveMiscSwitches(IniFile& ini, const Settings& s) {
+    ini.setValue(Misc, QStringLiteral("autolog"), flag(s.chats.autolog));
+    ini.setValue(Misc, QStringLiteral("ignoretraffic"), flag(s.chats.ignoretraffic));
+    ini.setValue(Misc, QStringLiteral("sendburst"), s.sendQueue.sendburst);
+    ini.setValue(Misc, QStringLiteral("sendinterval"), s.sendQueue.sendinterval);
+    ini.setValue(Misc, QStringLiteral("autoqueue"), s.sendQueue.autoqueue);
+    ini.setValue(Misc, QStringLiteral("maxlines"), s.chats.maxlines);
+}
+
+void saveIdentity(IniFile& ini, const Settings& s) {
+    ini.setValue(User, QStringLiteral("name"), s.user.name.trimmed());
+    ini.setValue(User, QStringLiteral("email"), s.user.email.trimmed());
+    ini.setValue(User, QStringLiteral("identd"), s.user.identd.trimmed());
+}
+
+void saveRecent(IniFile& ini, const Settings& s) {
+    s.recent.save(ini);
+}
+
+void saveDcc(IniFile& ini, const Settings& s) {
+    const DccSettings& dcc = s.dcc;
     ini.setValue(Dcc, QStringLiteral("filesavefolder"), dcc.filesavefolder);
     for (const auto& entry : DccChoices)
         ini.setValue(Dcc, QLatin1String(entry.key), dcc.*entry.choice);
@@ -194,6 +342,44 @@ void saveDcc(IniFile& ini, const DccSettings& dcc) {
     for (const auto& entry : DccPorts)
         ini.setValue(Dcc, QLatin1String(entry.key), dcc.*entry.port);
 }
+
+void saveNotify(IniFile& ini, const Settings& s) {
+    ini.setValue(Notify, QStringLiteral("notifylimit"), s.notify.notifylimit);
+    ini.setValue(Notify, QStringLiteral("notifies"), s.notify.notifies.join(u','));
+}
+
+void saveDisplaySection(IniFile& ini, const Settings& s) {
+    saveDisplay(ini, s.display);
+}
+
+void saveMessageTexts(IniFile& ini, const Settings& s) {
+    for (const auto& entry : MessageTexts)
+        ini.setValue(Messages, QLatin1String(entry.key), s.messages.*entry.text);
+    for (const auto& entry : MessageFlags)
+        ini.setValue(Messages, QLatin1String(entry.key), flag(s.messages.*entry.flag));
+}
+
+void saveFavorites(IniFile& ini, const Settings& s) {
+    ini.setNumberedList(Channels, s.favchannels, QStringLiteral("topfav"), QStringLiteral("fav"));
+}
+
+void saveMessageSwitches(IniFile& ini, const Settings& s) {
+    for (const auto& entry : MessageSwitches)
+        ini.setValue(Messages, QLatin1String(entry.key), flag(s.messages.*entry.flag));
+}
+
+void savePrivateChat(IniFile& ini, const Settings& s) {
+    ini.setValue(PrivateChat, QStringLiteral("ignoreall"), flag(s.ignoreAllPrivateChats));
+}
+
+// The IGNORE section goes between these two runs.
+const SaveStep SaveBeforeIgnore[] = {saveModName,          saveScriptsLast,   saveFilters,
+                                     saveAliases,          saveWindowSection, saveBookmark,
+                                     savePosterAndBrowser, saveSound,         saveNicknames,
+                                     saveMiscSwitches,     saveIdentity,      saveRecent};
+const SaveStep SaveAfterIgnore[] = {saveDcc,          saveNotify,    saveDisplaySection,
+                                    saveMessageTexts, saveFavorites, saveMessageSwitches,
+                                    savePrivateChat};
 
 } // namespace
 
@@ -221,77 +407,26 @@ QString storeNicknames(const QStringList& nicks) {
     return stored;
 }
 
-void loadSettings(const IniFile& ini, Settings& settings) {
-    const int bookmark = ini.intValue(Servers, QStringLiteral("serverlistbookmark"), 1);
-    settings.serverlistbookmark = bookmark < 0 ? 1 : bookmark;
-    loadUser(ini, settings.user);
-    settings.recent.load(ini);
-    loadDisplay(ini, settings.display);
-    loadMessages(ini, settings.messages);
-    settings.ignoreAllPrivateChats = onlyOneIsOn(ini, PrivateChat, QStringLiteral("ignoreall"));
-    settings.scriptslast = ini.value(Scripts, QStringLiteral("last"), QStringLiteral("0dsae"));
-    loadLists(ini, settings);
-    loadWindow(ini, settings.window);
-    loadDcc(ini, settings.dcc);
-    // Anything but "0" reads as pressed.
-    settings.chats.autolog = ini.value(Misc, QStringLiteral("autolog"), QStringLiteral("0")) !=
-                             QLatin1String("0");
-    settings.chats.ignoretraffic = ini.value(Misc, QStringLiteral("ignoretraffic"),
-                                             QStringLiteral("0")) != QLatin1String("0");
-    settings.sendQueue.sendburst = std::clamp(ini.intValue(Misc, QStringLiteral("sendburst"), 5), 1, 1000);
-    settings.sendQueue.sendinterval =
-        std::clamp(ini.intValue(Misc, QStringLiteral("sendinterval"), 2000), 0, 60000);
-    settings.sendQueue.autoqueue =
-        std::clamp(ini.intValue(Misc, QStringLiteral("autoqueue"), 50), 1, 10000);
-    settings.chats.maxlines = std::max(ini.intValue(Misc, QStringLiteral("maxlines"), 0), 0);
-    settings.browser.browseroverride = onlyOneIsOn(ini, Misc, QStringLiteral("browseroverride"));
-    // A file name only: a stored path must not lead out of "Menu Mods".
-    settings.modname = QFileInfo(ini.value(Misc, QStringLiteral("modname"), QStringLiteral("1")))
-                           .fileName();
-    if (settings.modname.isEmpty() || settings.modname == QLatin1String(".."))
-        settings.modname = QStringLiteral("1");
-    settings.browser.browserpath =
-        settings.browser.browseroverride
-            ? ini.value(Misc, QStringLiteral("browserpath"), QStringLiteral("0")).trimmed()
-            : QString();
+QString storedFileName(const QString& stored, const QString& fallback) {
+    QString name = stored.trimmed();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return fallback;
+    return name;
 }
 
-void saveSettings(IniFile& ini, const Settings& settings) {
-    ini.setValue(Misc, QStringLiteral("modname"), settings.modname);
-    const WindowSettings& window = settings.window;
-    ini.setValue(Misc, QStringLiteral("winstate"), flag(window.maximized));
-    ini.setValue(Misc, QStringLiteral("winx"), window.winx);
-    ini.setValue(Misc, QStringLiteral("winy"), window.winy);
-    ini.setValue(Misc, QStringLiteral("winwidth"), window.winwidth);
-    ini.setValue(Misc, QStringLiteral("winheight"), window.winheight);
-    ini.setValue(Servers, QStringLiteral("serverlistbookmark"), settings.serverlistbookmark);
-    ini.setValue(Misc, QStringLiteral("browseroverride"), flag(settings.browser.browseroverride));
-    ini.setValue(Misc, QStringLiteral("browserpath"), settings.browser.browserpath.trimmed());
+void loadSettings(const IniFile& ini, Settings& settings) {
+    for (LoadStep step : LoadOrder)
+        step(ini, settings);
+}
 
-    const UserSettings& user = settings.user;
-    ini.setValue(User, QStringLiteral("nicks"), storeNicknames(user.nicks));
-    ini.setValue(User, QStringLiteral("lastnick"), user.lastnick);
-    ini.setValue(Misc, QStringLiteral("autolog"), flag(settings.chats.autolog));
-    ini.setValue(Misc, QStringLiteral("ignoretraffic"), flag(settings.chats.ignoretraffic));
-    ini.setValue(Misc, QStringLiteral("sendburst"), settings.sendQueue.sendburst);
-    ini.setValue(Misc, QStringLiteral("sendinterval"), settings.sendQueue.sendinterval);
-    ini.setValue(Misc, QStringLiteral("autoqueue"), settings.sendQueue.autoqueue);
-    ini.setValue(Misc, QStringLiteral("maxlines"), settings.chats.maxlines);
-    ini.setValue(User, QStringLiteral("name"), user.name.trimmed());
-    ini.setValue(User, QStringLiteral("email"), user.email.trimmed());
-    ini.setValue(User, QStringLiteral("identd"), user.identd.trimmed());
-    settings.recent.save(ini);
-    saveDisplay(ini, settings.display);
-
-    saveMessages(ini, settings.messages);
-    ini.setValue(PrivateChat, QStringLiteral("ignoreall"), flag(settings.ignoreAllPrivateChats));
-    saveSounds(ini, settings.sound);
-    saveDcc(ini, settings.dcc);
-    ini.setNumberedList(Aliases, settings.aliases);
-    ini.setValue(Notify, QStringLiteral("notifylimit"), settings.notify.notifylimit);
-    ini.setValue(Notify, QStringLiteral("notifies"), settings.notify.notifies.join(u','));
-    ini.setNumberedList(Channels, settings.favchannels, QStringLiteral("topfav"), QStringLiteral("fav"));
-    ini.setValue(Scripts, QStringLiteral("last"), settings.scriptslast);
+void saveSettings(IniFile& ini, const Settings& settings, const SectionWriter& ignore) {
+    for (SaveStep step : SaveBeforeIgnore)
+        step(ini, settings);
+    if (ignore) ignore(ini);
+    for (SaveStep step : SaveAfterIgnore)
+        step(ini, settings);
 }
 
 } // namespace zephlin

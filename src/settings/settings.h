@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace zephlin {
 
@@ -70,7 +71,7 @@ struct DisplaySettings {
     QStringList themeuses; // keys "0" to lasttheme, empty ones left out
 };
 
-// One row of the event sound table: its check mark and linked file.
+// One row of the event sound table: keys s0 to s34, "1,path" or "0,path".
 struct EventSoundLink {
     bool on = false;
     QString path; // empty: no file linked
@@ -83,9 +84,17 @@ struct SoundSettings {
     bool raccept = false;      // CheckBox15 "Accept Sound Requests"
     bool rprivate = false;     // CheckBox14 "Your Sound Requests are Private"
     QString pdefaultsoundpath; // empty: the program folder
-    QString sounddialogpath;   // where linking a sound starts looking
-    QString psounddialogpath;  // where the play and sample dialogs start
+    QString psounddialogpath;  // start folder of the play and sample dialogs
+    QString sounddialogpath;   // start folder of the dialog linking a sound to an event
     std::array<EventSoundLink, EventSoundCount> events; // keys s0 to s34
+};
+
+// MISC poster keys and the frame colour around tiled chats.
+struct PosterSettings {
+    static inline const QString NoPoster = QStringLiteral("fl2xfvc.dcm");
+    QString lastposter = NoPoster; // a file name in "posters/", never a path
+    bool useposter = false;        // CheckBox13 "Don't use a Poster" ticked
+    int tileframecolor = 0;        // red in the low byte, blue in the high one
 };
 
 // NOTIFY: the friends and the eight column switches.
@@ -97,7 +106,7 @@ struct NotifySettings {
 // MISC: the program that opens web links instead of the desktop's default.
 struct BrowserSettings {
     bool browseroverride = false; // RadioButton9 "Use this Instead..."
-    QString browserpath;          // Edit21, read only with browseroverride
+    QString browserpath;          // Edit21, kept while the default is chosen
 };
 
 // DCC and FILTERS, and the send dialog's memory (not stored).
@@ -135,6 +144,7 @@ struct Settings {
     SendQueueSettings sendQueue;
     SoundSettings sound;
     BrowserSettings browser;
+    PosterSettings poster;
     NotifySettings notify;
     QStringList aliases;      // aliaslist, one alias a line
     QStringList favchannels;  // "#name" or "#name  -  description"
@@ -154,9 +164,17 @@ void sortNicknames(QStringList& nicks);
 QStringList parseNicknames(const QString& stored);
 QString storeNicknames(const QStringList& nicks);
 
-// Reads the keys owned so far, in the stored file's order of reading.
+// Joins a stored name to its folder only as a plain file name: a path
+// leading elsewhere is cut to its last part; nothing usable gives fallback.
+QString storedFileName(const QString& stored, const QString& fallback);
+
+// Reads every key, in the stored file's order of reading. The IGNORE
+// section is read by the ignore list itself.
 void loadSettings(const IniFile& ini, Settings& settings);
-// Writes the keys owned so far into ini, keeping every other key it holds.
-void saveSettings(IniFile& ini, const Settings& settings);
+// The IGNORE section's writer, called at its place in the order.
+using SectionWriter = std::function<void(IniFile&)>;
+// Writes every key into ini in the stored order, keeping every key it does
+// not own. The list sections are erased and written anew.
+void saveSettings(IniFile& ini, const Settings& settings, const SectionWriter& ignore = {});
 
 } // namespace zephlin

@@ -59,6 +59,7 @@ QWidget* ConnectionPage::buildConnectionTab(ServerList& servers) {
     auto* serverLayout = new QVBoxLayout(serverBox);
     m_serverPanel = new ServerPanel(m_settings, servers, serverBox);
     serverLayout->addWidget(m_serverPanel);
+    connect(m_serverPanel, &ServerPanel::imported, this, &ConnectionPage::showImported);
     auto* right = new QVBoxLayout;
     right->addWidget(buildIdentityBox());
     right->addWidget(buildMessagesBox());
@@ -95,10 +96,13 @@ void ConnectionPage::attachSounds(Sounds& sounds, const QString& programFolder) 
     m_tabs->addTab(m_soundsPage, QStringLiteral("Sounds"));
 }
 
-void ConnectionPage::attachWebLinks(WebLinks& links, const QString& programFolder) {
-    if (m_miscPage) return;
-    m_miscPage = new MiscPage(m_settings.browser, links, programFolder, m_tabs);
-    m_tabs->addTab(m_miscPage, QStringLiteral("Misc"));
+MiscPage* ConnectionPage::attachMisc(Poster& poster, WebLinks& links,
+                                     const QString& programFolder) {
+    if (!m_miscPage) {
+        m_miscPage = new MiscPage(m_settings, poster, links, programFolder, m_tabs);
+        m_tabs->addTab(m_miscPage, QStringLiteral("Misc"));
+    }
+    return m_miscPage;
 }
 
 void ConnectionPage::attachRawData(RawDataFacility* facility) {
@@ -194,6 +198,16 @@ void ConnectionPage::appendServerMessage(const QString& text) {
 
 void ConnectionPage::clearServerMessages() {
     m_motd->clear();
+}
+
+void ConnectionPage::showImported() {
+    const UserSettings& user = m_settings.user;
+    const std::pair<const char*, const QString*> fields[] = {
+        {"nametext", &user.name}, {"emailtext", &user.email}, {"identdtext", &user.identd}};
+    for (const auto& [name, text] : fields)
+        if (auto* edit = findChild<QLineEdit*>(QLatin1String(name))) edit->setText(*text);
+    refreshNicknames();
+    m_notifyPage->refreshView();
 }
 
 void ConnectionPage::refreshNicknames() {

@@ -16,6 +16,7 @@ class IgnorePage;
 class MessageSender;
 class MessagesPage;
 class MiscPage;
+class Poster;
 class NotifyPage;
 class RawDataFacility;
 class RawDataPage;
@@ -44,9 +45,10 @@ public:
     void attachSender(MessageSender* sender);
     // Adds the "Scripting" tab for the library.
     void attachScripts(ScriptLibrary& library, FrontEnd* frontEnd);
-    // Add the "Sounds" and "Misc" tabs.
+    // Adds the "Sounds" tab.
     void attachSounds(Sounds& sounds, const QString& programFolder);
-    void attachWebLinks(WebLinks& links, const QString& programFolder);
+    // Adds the "Misc" tab: posters, the tile frame colour, the browser, help.
+    MiscPage* attachMisc(Poster& poster, WebLinks& links, const QString& programFolder);
 
     ServerPanel* serverPanel() const { return m_serverPanel; }
     RawDataPage* rawDataPage() const { return m_rawDataPage; }
@@ -64,6 +66,8 @@ public:
     void clearServerMessages();
     void setRawInputEnabled(bool enabled);
     void refreshNicknames();
+    // After an import: the identity, nicknames and notify list anew.
+    void showImported();
 
 private:
     QWidget* buildConnectionTab(ServerList& servers);

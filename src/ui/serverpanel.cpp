@@ -5,6 +5,7 @@
 #include "settings/serverlist.h"
 #include "settings/servertreeedit.h"
 #include "settings/settings.h"
+#include "ui/importdialog.h"
 #include "ui/servertree.h"
 
 #include <QHBoxLayout>
@@ -60,6 +61,10 @@ ServerPanel::ServerPanel(Settings& settings, ServerList& servers, QWidget* paren
     m_disconnect->setEnabled(false);
     buttons->addWidget(m_connect);
     buttons->addWidget(m_disconnect);
+    m_import = new QPushButton(QStringLiteral("Import"), this);
+    m_import->setObjectName(QStringLiteral("importbutton"));
+    connect(m_import, &QPushButton::clicked, this, &ServerPanel::openImport);
+    buttons->addWidget(m_import);
     layout->addLayout(buttons);
 
     m_connectmenu = new QMenu(this);
@@ -117,6 +122,34 @@ void ServerPanel::attach(ServerConnection* connection, FrontEnd* frontEnd) {
     m_connection = connection;
     m_frontEnd = frontEnd;
     updateButtons();
+}
+
+void ServerPanel::openImport() {
+    ImportDialog::Target target;
+    target.user = &m_settings.user;
+    target.servers = &m_servers;
+    target.notifies = [this] {
+        return m_connection ? m_connection->notifyList().captions() : m_settings.notify.notifies;
+    };
+    target.setNotifies = [this](const QStringList& captions) {
+        if (m_connection)
+            m_connection->notifyList().setCaptions(captions);
+        else
+            m_settings.notify.notifies = captions;
+    };
+    target.useNickname = [this](const QString& nick) {
+        if (m_connection) m_connection->changeNickname(nick);
+    };
+    auto* dialog = new ImportDialog(target, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ImportDialog::imported, this, [this](ServerNode*) {
+        m_tree->rebuild();
+        if (QTreeWidgetItem* folder = m_tree->currentItem()) folder->setExpanded(true);
+        updateButtons();
+        emit imported();
+    });
+    // Window-modal without a nested event loop.
+    dialog->open();
 }
 
 void ServerPanel::setConnectButtons(bool connectEnabled, bool disconnectEnabled) {

@@ -33,6 +33,12 @@ public:
     void refreshRecentMenu();
     void chooseRecent(int slot);
     void openRecentMenu();
+    // importbutton: the Import dialog, shown beside the window.
+    void openImport();
+
+signals:
+    // An import changed the identity, nicknames or notify list.
+    void imported();
 
 private:
     QToolButton* toolButton(const char* name, const QString& hint, int standardIcon);
@@ -57,6 +63,7 @@ private:
     QToolButton* m_clearRecent = nullptr;
     QPushButton* m_connect = nullptr;
     QPushButton* m_disconnect = nullptr;
+    QPushButton* m_import = nullptr;
     QMenu* m_connectmenu = nullptr;
     QTimer m_recenttimer;
 };

@@ -1,5 +1,6 @@
 // The Sounds and Misc tabs under the offscreen platform, with fake players,
 // file dialogs answered by the test and a program starter that records.
+#include "extras/poster.h"
 #include "extras/sounds.h"
 #include "extras/weblinks.h"
 #include "settings/settings.h"
@@ -147,11 +148,13 @@ void TestUiSoundsPage::soundFolder() {
 }
 
 void TestUiSoundsPage::browserChoice() {
-    BrowserSettings settings;
+    Settings all;
+    BrowserSettings& settings = all.browser;
     RecordingFrontEnd ui;
     Starts starts;
     WebLinks links(settings, starts, ui, QStringLiteral("/home/me/"));
-    MiscPage page(settings, links, QStringLiteral("/home/me/"));
+    Poster poster(QStringLiteral("/home/me/posters/"), [](const QString&) {});
+    MiscPage page(all, poster, links, QStringLiteral("/home/me/"));
     auto* path = page.findChild<QLineEdit*>("Edit21");
     auto* instead = page.findChild<QRadioButton*>("RadioButton9");
     auto* standard = page.findChild<QRadioButton*>("RadioButton10");
@@ -179,6 +182,10 @@ void TestUiSoundsPage::browserChoice() {
     standard->click();
     QVERIFY(!settings.browseroverride);
     QCOMPARE(path->text(), QStringLiteral("xdg-open"));
+    // The user's program stays stored for a later "Use this Instead...".
+    QCOMPARE(settings.browserpath, QStringLiteral("/usr/bin/browse"));
+    instead->click();
+    QCOMPARE(path->text(), QStringLiteral("/usr/bin/browse"));
 }
 
 QTEST_MAIN(TestUiSoundsPage)

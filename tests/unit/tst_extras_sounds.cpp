@@ -4,7 +4,6 @@
 #include "extras/sounds.h"
 #include "extras/soundtable.h"
 #include "scripts/scriptengine.h"
-#include "settings/inifile.h"
 #include "settings/settings.h"
 
 #include <QTest>
@@ -70,8 +69,7 @@ private slots:
     void linkKeepsMarkUnlinkClearsIt();
     void playSelectedRows();
     void firedThroughTheScriptEngine();
-    void settingsKeys();
-    void settingsRoundTrip();
+    void rowOnWithoutFileIsSilent();
 };
 
 void TestExtrasSounds::table() {
@@ -236,56 +234,16 @@ void TestExtrasSounds::firedThroughTheScriptEngine() {
     QCOMPARE(f.heard(), QStringList{"/snd/Connect.WAV"});
 }
 
-void TestExtrasSounds::settingsKeys() {
-    IniFile ini;
-    ini.parse(QStringLiteral("[SOUND]\nraccept=yes\nrprivate=0\ns0=1,/a/b.wav\ns1=1,   \n"
-                             "s2=0,/kept/off.mid\ns3=2,/x.wav\ns34=1,  /last one.wav \n"
-                             "pdefaultsoundpath=/snd/\nsounddialogpath=/d1/\n"
-                             "psounddialogpath=/d2/\n"));
-    Settings settings;
-    loadSettings(ini, settings);
-    const SoundSettings& s = settings.sound;
-    QVERIFY(s.raccept);
-    QVERIFY(!s.rprivate);
-    QCOMPARE(s.events[0], (EventSoundLink{true, "/a/b.wav"}));
-    QCOMPARE(s.events[1], (EventSoundLink{true, ""}));
-    QCOMPARE(s.events[2], (EventSoundLink{false, "/kept/off.mid"}));
-    QCOMPARE(s.events[3], (EventSoundLink{false, "/x.wav"}));
-    QCOMPARE(s.events[34], (EventSoundLink{true, "/last one.wav"}));
-    QCOMPARE(s.events[10], EventSoundLink{});
-    QCOMPARE(s.pdefaultsoundpath, QStringLiteral("/snd/"));
-    QCOMPARE(s.sounddialogpath, QStringLiteral("/d1/"));
-    QCOMPARE(s.psounddialogpath, QStringLiteral("/d2/"));
-    // A row switched on without a file is silent.
+// The keys themselves are the settings file's tests; here only what a row
+// switched on without a file does.
+void TestExtrasSounds::rowOnWithoutFileIsSilent() {
     SoundFixture f;
-    f.settings = s;
+    f.settings.events[1] = {true, QString()};
     f.sounds.eventSound(QStringLiteral("You Disconnecting from Server"), nullptr);
     QVERIFY(f.heard().isEmpty());
-}
-
-void TestExtrasSounds::settingsRoundTrip() {
-    Settings settings;
-    settings.sound.raccept = true;
-    settings.sound.rprivate = true;
-    settings.sound.events[5] = {false, "/kept/while/off.wav"};
-    settings.sound.events[29] = {true, "/on/file.mid"};
-    settings.sound.pdefaultsoundpath = "/p/";
-    settings.sound.sounddialogpath = "/s/";
-    settings.sound.psounddialogpath = "/ps/";
-    IniFile ini;
-    saveSettings(ini, settings);
-    QCOMPARE(ini.value("SOUND", "s5"), QStringLiteral("0,/kept/while/off.wav"));
-    QCOMPARE(ini.value("SOUND", "s29"), QStringLiteral("1,/on/file.mid"));
-    QCOMPARE(ini.value("SOUND", "s0"), QStringLiteral("0,"));
-    IniFile reread;
-    reread.parse(ini.toText());
-    Settings back;
-    loadSettings(reread, back);
-    QCOMPARE(back.sound.events, settings.sound.events);
-    QVERIFY(back.sound.raccept && back.sound.rprivate);
-    QCOMPARE(back.sound.pdefaultsoundpath, QStringLiteral("/p/"));
-    QCOMPARE(back.sound.sounddialogpath, QStringLiteral("/s/"));
-    QCOMPARE(back.sound.psounddialogpath, QStringLiteral("/ps/"));
+    f.settings.events[1].path = QStringLiteral("/snd/bye.wav");
+    f.sounds.eventSound(QStringLiteral("You Disconnecting from Server"), nullptr);
+    QCOMPARE(f.heard(), QStringList{"/snd/bye.wav"});
 }
 
 QTEST_GUILESS_MAIN(TestExtrasSounds)

@@ -117,30 +117,57 @@ void TestSettingsModel::firstStartDefaults() {
 }
 
 void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
-    IniFile ini;
-    saveSettings(ini, Settings());
-    QString sounds;
+    QStringList sound{"[SOUND]", "raccept=0", "rprivate=0"};
     for (int i = 0; i < 35; ++i)
-        sounds += QStringLiteral("s%1=0,\r\n").arg(i);
-    QCOMPARE(ini.toText(),
-             QStringLiteral("[MISC]\r\nmodname=1\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\nwinwidth=100\r\n"
-                            "winheight=100\r\nbrowseroverride=0\r\nbrowserpath=\r\nautolog=0\r\n"
-                            "ignoretraffic=0\r\nsendburst=5\r\nsendinterval=2000\r\nautoqueue=50\r\n"
-                            "maxlines=0\r\n[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
-                            "nicks=\r\nlastnick=Yournick\r\nname=\r\nemail=\r\nidentd=\r\n"
-                            "[DISPLAY]\r\nrecent=0\r\nlasttheme=-1\r\n[MESSAGES]\r\nquit=\r\n"
-                            "leave=\r\ntime=\r\nversion=\r\nping=\r\naway=\r\nxquit=0\r\nxleave=0\r\n"
-                            "xtime=0\r\nxversion=0\r\nxping=0\r\nxaway=0\r\njoinoninvite=0\r\n"
-                            "invisible=0\r\n[PRIVATECHAT]\r\nignoreall=0\r\n[SOUND]\r\nraccept=0\r\n"
-                            "rprivate=0\r\n") +
-                 sounds +
-                 QStringLiteral("pdefaultsoundpath=\r\nsounddialogpath=\r\npsounddialogpath=\r\n"
-                                "[FILTERS]\r\ntop=-1\r\n[DCC]\r\n"
-                                "filesavefolder=\r\nfileinboundaction=0\r\nchatinboundaction=0\r\n"
-                                "passive=0\r\nofferaddress=\r\nportfirst=1060\r\nportlast=65535\r\n"
-                                "[ALIASES]\r\ntop=-1\r\n[NOTIFY]\r\n"
-                                "notifylimit=11111111\r\nnotifies=\r\n[CHANNELS]\r\ntopfav=-1\r\n"
-                                "[SCRIPTS]\r\nlast=0dsae\r\n"));
+        sound << QStringLiteral("s%1=0,").arg(i);
+    sound << "pdefaultsoundpath="
+          << "sounddialogpath="
+          << "psounddialogpath=";
+    const QStringList expected =
+        QStringList{"[MISC]",
+                    "modname=1",
+                    "winstate=1",
+                    "winx=100",
+                    "winy=100",
+                    "winwidth=100",
+                    "winheight=100",
+                    "tileframecolor=0",
+                    "lastposter=fl2xfvc.dcm",
+                    "useposter=0",
+                    "browseroverride=0",
+                    "browserpath=",
+                    "autolog=0",
+                    "ignoretraffic=0",
+                    "sendburst=5",
+                    "sendinterval=2000",
+                    "autoqueue=50",
+                    "maxlines=0",
+                    "[SCRIPTS]",
+                    "last=0dsae",
+                    "[FILTERS]",
+                    "top=-1",
+                    "[ALIASES]",
+                    "top=-1",
+                    "[servers]",
+                    "serverlistbookmark=1"} +
+        sound +
+        QStringList{"[user]", "nicks=", "lastnick=Yournick",
+                    "name=", "email=", "identd=", "[IGNORE]", "ignoretime=3", "[DCC]",
+                    "filesavefolder=", "fileinboundaction=0", "chatinboundaction=0", "passive=0",
+                    "offeraddress=", "portfirst=1060", "portlast=65535", "[NOTIFY]",
+                    "notifylimit=11111111", "notifies=", "[DISPLAY]", "recent=0", "lasttheme=-1",
+                    "[MESSAGES]",
+                    "quit=", "leave=", "time=", "version=", "ping=", "away=", "xquit=0", "xleave=0",
+                    "xtime=0", "xversion=0", "xping=0", "xaway=0",
+                    // written after the channels, into the section that already stands
+                    "joinoninvite=0", "invisible=0", "[CHANNELS]", "topfav=-1", "[PRIVATECHAT]",
+                    "ignoreall=0"};
+    IniFile ini;
+    // The ignore list writes its own section at its place in the order.
+    saveSettings(ini, Settings(), [](IniFile& file) {
+        file.setValue(QStringLiteral("IGNORE"), QStringLiteral("ignoretime"), 3);
+    });
+    QCOMPARE(ini.toText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), expected);
 }
 
 void TestSettingsModel::roundTripKeepsForeignKeys() {
@@ -320,8 +347,8 @@ void TestSettingsModel::miscScrollbackAndBrowser_data() {
                          << true << "/opt/web";
     QTest::newRow("negative keeps every line") << "maxlines=-7\n" << 0 << false << "";
     QTest::newRow("garbage keeps every line") << "maxlines=lots\n" << 0 << false << "";
-    QTest::newRow("path unread without override")
-        << "browseroverride=0\nbrowserpath=/opt/web\n" << 0 << false << "";
+    QTest::newRow("path kept without override")
+        << "browseroverride=0\nbrowserpath= /opt/web\n" << 0 << false << "/opt/web";
     QTest::newRow("override without path") << "browseroverride=1\n" << 0 << true << "0";
 }
 

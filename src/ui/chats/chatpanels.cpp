@@ -209,6 +209,15 @@ void ChatPanels::scrollChatText(Tpickeritem& chat, int pages) {
                                  : QAbstractSlider::SliderPageStepAdd);
 }
 
+void ChatPanels::setFrameColour(const QColor& colour) {
+    m_frameColour = colour;
+    for (QWidget* bar : m_frame) {
+        QPalette colours = bar->palette();
+        colours.setColor(QPalette::Window, colour);
+        bar->setPalette(colours);
+    }
+}
+
 bool ChatPanels::frameShown() const {
     return !m_frame[0]->isHidden();
 }

@@ -51,7 +51,9 @@ public:
     // What clicks on links in every chat page's text do.
     void setLinkActions(ChatTextActions* actions);
     QWidget* pageFor(const Tpickeritem& row) const;
-    void setFrameColour(const QColor& colour) { m_frameColour = colour; }
+    // The frame bars take the colour at once, shown or not.
+    void setFrameColour(const QColor& colour);
+    const QColor& frameColour() const { return m_frameColour; }
     bool frameShown() const;
     // Lines added to a shown chat wait for the repaint timer.
     bool linesPending() const { return m_repaint.isActive() || !m_linesPending.empty(); }

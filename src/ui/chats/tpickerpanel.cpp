@@ -1,6 +1,7 @@
 #include "ui/chats/tpickerpanel.h"
 
 #include "chats/chatregistry.h"
+#include "extras/poster.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -87,6 +88,28 @@ void TPickerpanel::setColours(const PickerColours& colours) {
     update();
 }
 
+void TPickerpanel::setPoster(const Poster* poster) {
+    m_poster = poster;
+    posterChanged();
+}
+
+void TPickerpanel::posterChanged() {
+    m_background = QImage();
+    update();
+}
+
+void TPickerpanel::paintbackground(QPainter& painter, const QRect& area) {
+    if (!m_poster || !m_poster->loaded()) {
+        painter.fillRect(area, m_colours.back);
+        return;
+    }
+    if (m_background.size() != size() || m_backgroundGeneration != m_poster->generation()) {
+        m_background = m_poster->buildPickerBackground(width(), height());
+        m_backgroundGeneration = m_poster->generation();
+    }
+    painter.drawImage(area.topLeft(), m_background, area);
+}
+
 int TPickerpanel::visibleRows() const {
     return int(std::lround(double(height()) / RowHeight));
 }
@@ -112,7 +135,7 @@ void TPickerpanel::scrollDown() {
 
 void TPickerpanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), m_colours.back);
+    paintbackground(painter, event->rect());
     if (!m_chats) return;
     // Only the rows that show.
     const qsizetype first = m_chats->pickertop() + event->rect().top() / RowHeight;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 namespace zephlin {
 
 class ChatRegistry;
+class Poster;
 class Tpickeritem;
 
 // Colours of the picker; the poster may change them later.
@@ -30,6 +32,10 @@ public:
     ChatRegistry* registry() const { return m_chats; }
     void setColours(const PickerColours& colours);
     const PickerColours& colours() const { return m_colours; }
+    // The poster drawn behind the rows; without one the back colour fills.
+    void setPoster(const Poster* poster);
+    // The poster changed: its background is built again at the next paint.
+    void posterChanged();
 
     int visibleRows() const;
     // The list row under a point of the panel, or -1.
@@ -55,8 +61,13 @@ private:
     void paintrow(QPainter& painter, const Tpickeritem& row, int y);
     void paintedge(QPainter& painter, const QRect& rect, bool raised);
 
+    void paintbackground(QPainter& painter, const QRect& area);
+
     ChatRegistry* m_chats = nullptr;
     PickerColours m_colours;
+    const Poster* m_poster = nullptr;
+    QImage m_background; // built for the panel's size
+    int m_backgroundGeneration = -1;
 };
 
 } // namespace zephlin

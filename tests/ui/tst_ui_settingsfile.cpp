@@ -1,0 +1,484 @@
+// The program as a user starts it (offscreen), its settings controls set
+// through their widgets, closed, and started again from the file it wrote.
+#include "app/application.h"
+#include "settings/inifile.h"
+#include "settings/settings.h"
+#include "ui/chats/tpickerpanel.h"
+#include "ui/connectionpage.h"
+#include "ui/importdialog.h"
+#include "ui/mainwindow.h"
+#include "ui/miscpage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace zephlin;
+
+namespace {
+
+struct Home {
+    QTemporaryDir dir;
+    QString root = dir.path() + QLatin1Char('/');
+    QString ini() const { return root + QStringLiteral("zephlin.ini"); }
+    std::unique_ptr<Application> start() const {
+        CommandLine line;
+        line.home = root;
+        line.identPort = 0;
+        auto app = std::make_unique<Application>(line);
+        if (!app->start(root)) return nullptr;
+        return app;
+    }
+};
+
+template <typename T> T* control(Application& app, const char* name) {
+    T* found = app.window()->findChild<T*>(QLatin1String(name));
+    if (!found) qWarning("no control %s", name);
+    return found;
+}
+
+void type(Application& app, const char* name, const QString& text) {
+    QLineEdit* edit = control<QLineEdit>(app, name);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+void click(Application& app, const char* name) {
+    control<QAbstractButton>(app, name)->click();
+}
+
+void showTab(Application& app, const QString& title) {
+    QTabWidget* tabs = app.window()->connectionPage()->tabs();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == title) tabs->setCurrentIndex(i);
+}
+
+void clickListItem(QListWidget* list, const QString& text) {
+    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!items.isEmpty(), qPrintable(text));
+    list->scrollToItem(items.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(items.first()).center());
+}
+
+QStringList listTexts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QColor windowColour(const QWidget* widget) {
+    return widget->palette().color(QPalette::Window);
+}
+
+// Every key of the settings file, by section.
+const struct {
+    const char* section;
+    QStringList keys;
+} DesignKeys[] = {
+    {"MISC",
+     {"browseroverride", "browserpath", "modname", "tileframecolor", "lastposter", "useposter",
+      "autolog", "ignoretraffic", "winstate", "winx", "winy", "winwidth", "winheight"}},
+    {"SCRIPTS", {"last"}},
+    {"servers", {"serverlistbookmark"}},
+    {"SOUND", {"raccept", "rprivate", "pdefaultsoundpath", "psounddialogpath", "sounddialogpath"}},
+    {"FILTERS", {"top"}},
+    {"ALIASES", {"top"}},
+    {"USER", {"nicks", "lastnick", "name", "email", "identd"}},
+    {"DCC", {"chatinboundaction", "fileinboundaction", "filesavefolder"}},
+    {"IGNORE", {"ignoretime", "floodprotection", "floodlines"}},
+    {"NOTIFY", {"notifylimit", "notifies"}},
+    {"DISPLAY", {"recent", "lasttheme"}},
+    {"MESSAGES",
+     {"quit", "xquit", "leave", "xleave", "time", "xtime", "version", "xversion", "ping", "xping",
+      "away", "xaway", "joinoninvite", "invisible"}},
+    {"CHANNELS", {"topfav"}},
+    {"PRIVATECHAT", {"ignoreall"}},
+};
+
+} // namespace
+
+class TestUiSettingsFile : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartWritesACompleteFile();
+    void everyControlSurvivesARestart();
+    void posterTilesOrStretchesOnThePicker();
+    void importDialogFillsThePages();
+    void posterAtStartUp_data();
+    void posterAtStartUp();
+};
+
+void TestUiSettingsFile::firstStartWritesACompleteFile() {
+    Home home;
+    {
+        auto app = home.start();
+        QVERIFY(app);
+        QVERIFY(app->window()->isMaximized());
+        QCOMPARE(control<QCheckBox>(*app, "CheckBox13")->isChecked(), false);
+        QCOMPARE(listTexts(control<QListWidget>(*app, "FileListBox1")),
+                 (QStringList{"dusk.png", "tiles.png"}));
+        app->window()->close();
+    }
+    IniFile ini;
+    QVERIFY(ini.load(home.ini()));
+    for (const auto& section : DesignKeys)
+        for (const QString& key : section.keys)
+            QVERIFY2(ini.contains(QLatin1String(section.section), key),
+                     qPrintable(QLatin1String(section.section) + u' ' + key));
+    for (int i = 0; i < EventSoundCount; ++i)
+        QCOMPARE(ini.value("SOUND", QStringLiteral("s%1").arg(i)), QStringLiteral("0,"));
+    QCOMPARE(ini.value("USER", "lastnick"), QStringLiteral("Yournick"));
+    QCOMPARE(ini.value("MISC", "lastposter"), QStringLiteral("fl2xfvc.dcm"));
+    QCOMPARE(ini.value("MISC", "winstate"), QStringLiteral("1"));
+    QCOMPARE(ini.value("DCC", "chatinboundaction"), QStringLiteral("0"));
+    QCOMPARE(ini.value("DCC", "fileinboundaction"), QStringLiteral("0"));
+}
+
+void TestUiSettingsFile::everyControlSurvivesARestart() {
+    Home home;
+    QRect geometry;
+    QColor frame;
+    QString notifyCaption;
+    QStringList favorites;
+    {
+        auto started = home.start();
+        QVERIFY(started);
+        Application& app = *started;
+        app.window()->showNormal();
+        app.window()->setGeometry(40, 50, 900, 640);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        // Connection tab.
+        type(app, "nametext", QStringLiteral("Ann Bea"));
+        type(app, "emailtext", QStringLiteral("annb"));
+        type(app, "identdtext", QStringLiteral("ab"));
+        for (const char* nick : {"zed", "Amy"}) {
+            type(app, "newnicktext", QLatin1String(nick));
+            QTest::keyClick(control<QLineEdit>(app, "newnicktext"), Qt::Key_Return);
+        }
+        click(app, "CheckBox6");
+        type(app, "Edit2", QStringLiteral("bye all"));
+        click(app, "CheckBox8");
+        type(app, "Edit14", QStringLiteral("out for lunch"));
+        click(app, "CheckBox10");
+        auto* tree = control<QTreeWidget>(app, "servertree");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(0));
+        // Messages tab.
+        click(app, "CheckBox2");
+        type(app, "Edit7", QStringLiteral("leaving"));
+        for (const char* box : {"CheckBox4", "CheckBox5", "CheckBox9", "CheckBox1", "CheckBox11",
+                                "CheckBox14", "CheckBox15"})
+            click(app, box);
+        type(app, "Edit11", QStringLiteral("my version"));
+        type(app, "Edit12", QStringLiteral("my time"));
+        type(app, "Edit15", QStringLiteral("my ping"));
+        // Notify list, aliases, favourites, ignore.
+        click(app, "ToolButton5");
+        notifyCaption = control<QTreeWidget>(app, "notifylistview")->topLevelItem(0)->text(0);
+        click(app, "addressbutton");
+        control<QPlainTextEdit>(app, "aliaslist")
+            ->setPlainText(QStringLiteral("/j /join $1\n\n/q /quit"));
+        type(app, "Edit5", QStringLiteral("#zeph"));
+        type(app, "Edit20", QStringLiteral("home"));
+        click(app, "Button3");
+        favorites = listTexts(control<QListWidget>(app, "favchannels"));
+        control<QComboBox>(app, "ComboBox1")->setCurrentIndex(6);
+        click(app, "CheckBox3");
+        control<QSpinBox>(app, "SpinEdit2")->setValue(42);
+        // DCC pages and the tool bar.
+        click(app, "RadioButton6");
+        click(app, "RadioButton3");
+        control<QPlainTextEdit>(app, "filterlist")
+            ->setPlainText(QStringLiteral("*.wav /snd\n\n*.mid /mid"));
+        click(app, "passiveoffers");
+        type(app, "offeraddress", QStringLiteral("203.0.113.9"));
+        control<QSpinBox>(app, "portfirst")->setValue(40000);
+        control<QSpinBox>(app, "portlast")->setValue(40010);
+        click(app, "ToolButton4");
+        click(app, "ToolButton7");
+        // Misc tab: a poster chosen, then switched off; a frame colour dragged for.
+        showTab(app, QStringLiteral("Misc"));
+        clickListItem(control<QListWidget>(app, "FileListBox1"), QStringLiteral("dusk.png"));
+        click(app, "CheckBox13");
+        auto* palette = control<PalettePicker>(app, "Image2");
+        QTest::mousePress(palette, Qt::LeftButton, {}, QPoint(10, 5));
+        QTest::mouseMove(palette, QPoint(120, 30));
+        QTest::mouseRelease(palette, Qt::LeftButton, {}, QPoint(120, 30));
+        frame = palette->grab().toImage().pixelColor(120, 30);
+        QCOMPARE(windowColour(control<QWidget>(app, "Shape2")), frame);
+        QCOMPARE(windowColour(control<QWidget>(app, "ttop")), frame);
+        click(app, "RadioButton9");
+        type(app, "Edit21", QStringLiteral("/usr/bin/web"));
+        geometry = app.window()->geometry();
+        app.window()->close();
+    }
+
+    Settings s;
+    IniFile ini;
+    QVERIFY(ini.load(home.ini()));
+    loadSettings(ini, s);
+    QCOMPARE((QStringList{s.user.name, s.user.email, s.user.identd}),
+             (QStringList{"Ann Bea", "annb", "ab"}));
+    QCOMPARE(s.user.nicks, (QStringList{"Amy", "zed"}));
+    QVERIFY(s.messages.quitEnabled && s.messages.awayEnabled && s.messages.invisible);
+    QVERIFY(s.messages.leaveEnabled && s.messages.versionEnabled && s.messages.timeEnabled);
+    QVERIFY(s.messages.pingEnabled && s.messages.joinOnInvite && s.ignoreAllPrivateChats);
+    QVERIFY(s.sound.rprivate && s.sound.raccept);
+    QCOMPARE(
+        (QStringList{s.messages.quit, s.messages.away, s.messages.leave, s.messages.versionText,
+                     s.messages.timeText, s.messages.pingText}),
+        (QStringList{"bye all", "out for lunch", "leaving", "my version", "my time", "my ping"}));
+    // The boxes sit under the keys the stored files use.
+    QCOMPARE(ini.value("MESSAGES", "xtime"), QStringLiteral("1"));
+    QCOMPARE(ini.value("MESSAGES", "xversion"), QStringLiteral("1"));
+    QCOMPARE(s.serverlistbookmark, 2);
+    QCOMPARE(s.notify.notifies, QStringList{notifyCaption});
+    QCOMPARE(s.notify.notifylimit, QStringLiteral("01111111"));
+    QCOMPARE(s.aliases, (QStringList{"/j /join $1", "", "/q /quit"}));
+    QCOMPARE(s.favchannels, favorites);
+    QCOMPARE(ini.value("IGNORE", "ignoretime"), QStringLiteral("6"));
+    QCOMPARE(ini.value("IGNORE", "floodprotection"), QStringLiteral("1"));
+    QCOMPARE(ini.value("IGNORE", "floodlines"), QStringLiteral("42"));
+    QCOMPARE(s.dcc.chatinboundaction, 1);
+    QCOMPARE(s.dcc.fileinboundaction, 1);
+    QCOMPARE(s.dcc.filters, (QStringList{"*.wav /snd", "*.mid /mid"}));
+    QVERIFY(s.dcc.passive);
+    QCOMPARE(s.dcc.offeraddress, QStringLiteral("203.0.113.9"));
+    QCOMPARE(s.dcc.portfirst, 40000);
+    QCOMPARE(s.dcc.portlast, 40010);
+    QVERIFY(s.chats.autolog && s.chats.ignoretraffic);
+    // The poster chosen before the box was ticked is the one kept.
+    QCOMPARE(s.poster.lastposter, QStringLiteral("dusk.png"));
+    QVERIFY(s.poster.useposter);
+    QCOMPARE(s.poster.tileframecolor, frame.red() + frame.green() * 256 + frame.blue() * 65536);
+    QVERIFY(s.browser.browseroverride);
+    QCOMPARE(s.browser.browserpath, QStringLiteral("/usr/bin/web"));
+    QVERIFY(!s.window.maximized);
+    QCOMPARE(QRect(s.window.winx, s.window.winy, s.window.winwidth, s.window.winheight), geometry);
+
+    // Started again, the controls show what was set.
+    auto again = home.start();
+    QVERIFY(again);
+    Application& app = *again;
+    QCOMPARE(control<QLineEdit>(app, "nametext")->text(), QStringLiteral("Ann Bea"));
+    QCOMPARE(listTexts(control<QListWidget>(app, "mynicklistbox")), (QStringList{"Amy", "zed"}));
+    for (const char* box :
+         {"CheckBox6", "CheckBox8", "CheckBox10", "CheckBox2", "CheckBox4", "CheckBox5",
+          "CheckBox9", "CheckBox1", "CheckBox11", "CheckBox14", "CheckBox15", "CheckBox3",
+          "CheckBox13", "passiveoffers", "RadioButton6", "RadioButton3", "RadioButton9",
+          "ToolButton4", "ToolButton7"})
+        QVERIFY2(control<QAbstractButton>(app, box)->isChecked(), box);
+    QVERIFY(!control<QAbstractButton>(app, "addressbutton")->isChecked());
+    QCOMPARE(control<QLineEdit>(app, "Edit14")->text(), QStringLiteral("out for lunch"));
+    QCOMPARE(control<QLineEdit>(app, "Edit21")->text(), QStringLiteral("/usr/bin/web"));
+    QCOMPARE(control<QComboBox>(app, "ComboBox1")->currentIndex(), 6);
+    QCOMPARE(control<QSpinBox>(app, "SpinEdit2")->value(), 42);
+    QCOMPARE(control<QSpinBox>(app, "portfirst")->value(), 40000);
+    QCOMPARE(windowColour(control<QWidget>(app, "Shape2")), frame);
+    QCOMPARE(windowColour(control<QWidget>(app, "ttop")), frame);
+    QCOMPARE(control<QListWidget>(app, "FileListBox1")->currentItem()->text(),
+             QStringLiteral("dusk.png"));
+    app.window()->close();
+    // Saved again without a poster shown, the poster's name stays.
+    IniFile third;
+    QVERIFY(third.load(home.ini()));
+    QCOMPARE(third.value("MISC", "lastposter"), QStringLiteral("dusk.png"));
+    QCOMPARE(third.value("MISC", "useposter"), QStringLiteral("1"));
+}
+
+// Below the picker's rows the poster shows: tiles.png repeated from the
+// top-left corner, dusk.png stretched over the whole panel.
+void TestUiSettingsFile::posterTilesOrStretchesOnThePicker() {
+    Home home;
+    auto started = home.start();
+    QVERIFY(started);
+    Application& app = *started;
+    app.window()->showNormal();
+    app.window()->setGeometry(40, 50, 900, 640);
+    QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+    showTab(app, QStringLiteral("Misc"));
+    TPickerpanel* picker = app.window()->picker();
+    const int below = 6 * TPickerpanel::RowHeight; // under the five header rows
+    QVERIFY(picker->height() > below + 40);
+
+    auto* list = control<QListWidget>(app, "FileListBox1");
+    clickListItem(list, QStringLiteral("tiles.png"));
+    const QImage tiles(home.root + QStringLiteral("posters/tiles.png"));
+    const int tileHeight = tiles.height() - 1;
+    QImage shown = picker->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = below; y < shown.height() - 1; y += 3)
+        for (int x = 0; x < shown.width(); x += 3)
+            QCOMPARE(shown.pixel(x, y), tiles.pixel(x % tiles.width(), y % tileHeight));
+    // Control pixel 0 in the bottom-left corner.
+    QCOMPARE(shown.pixel(0, shown.height() - 1), tiles.pixel(0, tiles.height() - 1));
+
+    clickListItem(list, QStringLiteral("dusk.png"));
+    const QImage dusk(home.root + QStringLiteral("posters/dusk.png"));
+    const QImage stretched =
+        dusk.copy(0, 0, dusk.width(), dusk.height() - 1)
+            .scaled(picker->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    shown = picker->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = below; y < shown.height() - 1; y += 3)
+        for (int x = 0; x < shown.width(); x += 3)
+            QCOMPARE(shown.pixel(x, y), stretched.pixel(x, y));
+    // The poster's colours reach the rows: the selected header row.
+    QCOMPARE(picker->colours().selectedBack, QColor(dusk.pixel(2, dusk.height() - 1)));
+
+    click(app, "CheckBox13");
+    shown = picker->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(QColor(shown.pixel(shown.width() / 2, shown.height() - 2)),
+             QApplication::palette().color(QPalette::Button));
+    app.window()->close();
+}
+
+// The Import button on the server page: a failed import leaves the label's
+// message and the pages alone, a second try still uses the chosen folder.
+void TestUiSettingsFile::importDialogFillsThePages() {
+    Home home;
+    QTemporaryDir other;
+    auto started = home.start();
+    QVERIFY(started);
+    Application& app = *started;
+    type(app, "nametext", QStringLiteral("Keep Me"));
+    click(app, "ToolButton5");
+    const QString friendBefore =
+        control<QTreeWidget>(app, "notifylistview")->topLevelItem(0)->text(0);
+    auto* tree = control<QTreeWidget>(app, "servertree");
+    const int topsBefore = tree->topLevelItemCount();
+
+    click(app, "importbutton");
+    auto* dialog = app.window()->findChild<ImportDialog*>(QStringLiteral("Timportform"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Import"));
+    QCOMPARE(dialog->findChild<QListWidget*>(QStringLiteral("clientname"))->currentRow(), 0);
+    auto* label = dialog->findChild<QLabel*>(QStringLiteral("Label3"));
+    auto* progress = dialog->findChild<QProgressBar*>(QStringLiteral("progress1"));
+    auto* importNow = dialog->findChild<QPushButton*>(QStringLiteral("Button2"));
+    dialog->setFolder(other.path());
+    QCOMPARE(label->text(), other.path());
+    importNow->click();
+    QCOMPARE(label->text(), QStringLiteral("Cannot find settings in this Folder"));
+    QCOMPARE(progress->value(), 0);
+    QVERIFY(importNow->isEnabled());
+    QCOMPARE(control<QLineEdit>(app, "nametext")->text(), QStringLiteral("Keep Me"));
+    QCOMPARE(tree->topLevelItemCount(), topsBefore);
+
+    QFile mirc(other.filePath(QStringLiteral("mirc.ini")));
+    QVERIFY(mirc.open(QIODevice::WriteOnly));
+    mirc.write("[mirc]\nuser=Other Name\nnick=othernick\n[notify]\nn0=pal\n");
+    mirc.close();
+    QFile servers(other.filePath(QStringLiteral("servers.ini")));
+    QVERIFY(servers.open(QIODevice::WriteOnly));
+    servers.write("[servers]\nn0=Net: OneSERVER:irc.one.example:6667GROUP:01\n"
+                  "n1=Net: TwoSERVER:irc.two.example:6668GROUP:01\n");
+    servers.close();
+    importNow->click();
+    QCOMPARE(label->text(), QStringLiteral("Successfully Imported"));
+    QVERIFY(!importNow->isEnabled());
+    QCOMPARE(progress->value(), progress->maximum());
+    QCOMPARE(progress->maximum(), 2);
+    QCOMPARE(control<QLineEdit>(app, "nametext")->text(), QStringLiteral("Other Name"));
+    QVERIFY(listTexts(control<QListWidget>(app, "mynicklistbox")).contains("othernick"));
+    auto* notify = control<QTreeWidget>(app, "notifylistview");
+    QStringList friends;
+    for (int i = 0; i < notify->topLevelItemCount(); ++i)
+        friends << notify->topLevelItem(i)->text(0);
+    QCOMPARE(friends, (QStringList{friendBefore, "pal"}));
+    QCOMPARE(tree->topLevelItemCount(), topsBefore + 1);
+    QTreeWidgetItem* folder = tree->topLevelItem(topsBefore);
+    QCOMPARE(folder->text(0), QStringLiteral("Imported Mirc 5.02"));
+    QVERIFY(folder->isExpanded());
+    QCOMPARE(tree->currentItem(), folder);
+    QCOMPARE(folder->child(0)->text(0), QStringLiteral("Net"));
+    QCOMPARE(folder->child(0)->childCount(), 2);
+    dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    app.window()->close();
+    IniFile ini;
+    QVERIFY(ini.load(home.ini()));
+    QCOMPARE(ini.value("USER", "name"), QStringLiteral("Other Name"));
+    QCOMPARE(ini.value("USER", "lastnick"), QStringLiteral("othernick"));
+}
+
+void TestUiSettingsFile::posterAtStartUp_data() {
+    QTest::addColumn<QString>("misc");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("status"); // the status line about the poster, or empty
+    QTest::newRow("stored poster shown") << "lastposter=tiles.png\nuseposter=0\n"
+                                         << true << "tiles.png"
+                                         << "";
+    QTest::newRow("switched off") << "lastposter=tiles.png\nuseposter=1\n"
+                                  << false << "tiles.png"
+                                  << "";
+    QTest::newRow("no poster name says nothing") << "" << false << "dusk.png"
+                                                 << "";
+    QTest::newRow("missing file") << "lastposter=gone.bmp\n"
+                                  << false << "dusk.png"
+                                  << "Can't find tile proper tile gone.bmp";
+    QTest::newRow("path out of the folder cut to its name") << "lastposter=../posters/tiles.png\n"
+                                                            << true << "tiles.png"
+                                                            << "";
+}
+
+void TestUiSettingsFile::posterAtStartUp() {
+    QFETCH(QString, misc);
+    QFETCH(bool, shown);
+    QFETCH(QString, selected);
+    QFETCH(QString, status);
+    Home home;
+    {
+        // The first start writes the shipped posters.
+        auto first = home.start();
+        QVERIFY(first);
+    }
+    QFile ini(home.ini());
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(("[MISC]\n" + misc).toUtf8());
+    ini.close();
+    auto started = home.start();
+    QVERIFY(started);
+    Application& app = *started;
+    TPickerpanel* picker = app.window()->picker();
+    const QImage tiles(home.root + QStringLiteral("posters/tiles.png"));
+    const QImage grabbed = picker->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int y = grabbed.height() - 2;
+    QCOMPARE(grabbed.pixel(grabbed.width() - 1, y) ==
+                 tiles.pixel((grabbed.width() - 1) % tiles.width(), y % (tiles.height() - 1)),
+             shown);
+    QCOMPARE(control<QListWidget>(app, "FileListBox1")->currentItem()->text(), selected);
+    QStringList lines;
+    QComboBox* statuslist = app.window()->statusList();
+    for (int i = 0; i < statuslist->count(); ++i)
+        if (statuslist->itemText(i).contains(QLatin1String("tile")))
+            lines << statuslist->itemText(i);
+    QCOMPARE(lines, status.isEmpty() ? QStringList() : QStringList{status});
+    // Ticked, a click in the list shows no poster.
+    if (control<QCheckBox>(app, "CheckBox13")->isChecked()) {
+        showTab(app, QStringLiteral("Misc"));
+        app.window()->show();
+        clickListItem(control<QListWidget>(app, "FileListBox1"), QStringLiteral("dusk.png"));
+        const QImage after = picker->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(QColor(after.pixel(after.width() / 2, after.height() - 2)),
+                 QApplication::palette().color(QPalette::Button));
+    }
+    app.window()->close();
+}
+
+QTEST_MAIN(TestUiSettingsFile)
+#include "tst_ui_settingsfile.moc"
