@@ -64,7 +64,8 @@ bool Application::start(const QString& executableDir) {
         !installShippedHelp(m_folder + QStringLiteral("Help/")))
         qWarning("Can't write the help pages into %s", qPrintable(m_folder));
     const IniFile ini = loadSettings();
-    const bool serversRead = m_servers.load(m_folder + ServerListName, m_settings.serverlistbookmark);
+    const bool serversRead =
+        m_servers.load(m_folder + ServerListName, m_settings.serverlistbookmark);
 
     m_window = std::make_unique<MainWindow>(m_settings, m_servers);
     m_raw = std::make_unique<RawDataFacility>(*m_window, m_folder);
@@ -269,8 +270,7 @@ void Application::offerFile(const QString& nick, const QString& fileName, const 
 }
 
 void Application::switchFileServerOff() {
-    if (!m_dcc)
-        return;
+    if (!m_dcc) return;
     m_dcc->switchFileServerOff();
     m_window->filesPage()->fileServerPage()->refresh();
 }
@@ -294,13 +294,11 @@ void Application::restoreWindow() {
 }
 
 void Application::connectFromCommandLine() {
-    if (!m_commandLine.url)
-        return;
+    if (!m_commandLine.url) return;
     const IrcUrl url = *m_commandLine.url;
     if (!url.channel.isEmpty())
-        connect(m_connection.get(), &ServerConnection::loginCompleted, this, [this, url] {
-            m_connection->sendLine(QStringLiteral("JOIN ") + url.channel);
-        });
+        connect(m_connection.get(), &ServerConnection::loginCompleted, this,
+                [this, url] { m_connection->sendLine(QStringLiteral("JOIN ") + url.channel); });
     m_connection->connectToServer(url.host + QStringLiteral(" - irc://"), url.host, url.port);
 }
 
@@ -324,8 +322,7 @@ void Application::shutdown() {
     IniFile ini;
     ini.load(m_folder + IniName);
     zephlin::saveSettings(ini, m_settings, [this](IniFile& file) { m_ignore->save(file); });
-    if (!ini.save(m_folder + IniName))
-        qWarning("Can't write %s", qPrintable(m_folder + IniName));
+    if (!ini.save(m_folder + IniName)) qWarning("Can't write %s", qPrintable(m_folder + IniName));
 }
 
 } // namespace zephlin

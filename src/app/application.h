@@ -13,26 +13,26 @@
 #include "commands/messagesender.h"
 #include "commands/slashcommands.h"
 #include "commands/themesending.h"
-#include "extras/sounds.h"
 #include "dcc/connectiondcclink.h"
 #include "dcc/dcchub.h"
 #include "extras/poster.h"
 #include "extras/rawdata.h"
+#include "extras/sounds.h"
 #include "extras/weblinks.h"
 #include "net/hostresolver.h"
 #include "protection/connectionprotectionlink.h"
 #include "protection/ignorelist.h"
 #include "scripts/scriptengine.h"
-#include "settings/inifile.h"
 #include "scripts/scriptlibrary.h"
+#include "settings/inifile.h"
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 #include "ui/chats/chatlinkactions.h"
 #include "ui/chats/chatmenu.h"
 #include "ui/dcc/transferactions.h"
 
-#include <QObject>
 #include <memory>
+#include <QObject>
 
 namespace zephlin {
 

@@ -39,12 +39,10 @@ bool onlyOneIsOn(const IniFile& ini, const QString& section, const QString& key)
 const struct {
     const char* key;
     QString MessageSettings::*text;
-} MessageTexts[] = {{"quit", &MessageSettings::quit},
-                    {"leave", &MessageSettings::leave},
-                    {"time", &MessageSettings::timeText},
-                    {"version", &MessageSettings::versionText},
-                    {"ping", &MessageSettings::pingText},
-                    {"away", &MessageSettings::away}};
+} MessageTexts[] = {
+    {"quit", &MessageSettings::quit},     {"leave", &MessageSettings::leave},
+    {"time", &MessageSettings::timeText}, {"version", &MessageSettings::versionText},
+    {"ping", &MessageSettings::pingText}, {"away", &MessageSettings::away}};
 
 const struct {
     const char* key;
@@ -63,8 +61,8 @@ const struct {
 
 void loadDisplay(const IniFile& ini, DisplaySettings& display) {
     display.recent = ini.value(Display, QStringLiteral("recent"), QStringLiteral("0"));
-    const int top = std::min(ini.intValue(Display, QStringLiteral("lasttheme"), 0),
-                             IniFile::MaxListTop);
+    const int top =
+        std::min(ini.intValue(Display, QStringLiteral("lasttheme"), 0), IniFile::MaxListTop);
     display.themeuses.clear();
     for (int i = 0; i <= top; ++i) {
         const QString line = ini.value(Display, QString::number(i));

@@ -119,20 +119,20 @@ struct DccSettings {
     QString sendnick;
     // Behind NAT: our offers ask the peer to listen (passive), carry this
     // address when set, and listen on a port in this range.
-    bool passive = false;           // key passive
-    QString offeraddress;           // key offeraddress
-    int portfirst = 1060;           // key portfirst
-    int portlast = 65535;           // key portlast
+    bool passive = false; // key passive
+    QString offeraddress; // key offeraddress
+    int portfirst = 1060; // key portfirst
+    int portlast = 65535; // key portlast
 };
 
 // The file server's page; none of it is stored, every run starts with these.
 struct FileServerSettings {
-    bool on = false;    // RadioButton1 / RadioButton2
-    int maxUsers = 5;   // TrackBar2
-    int maxGets = 3;    // TrackBar3
-    QString root;       // Edit22; set at start-up to the default root
+    bool on = false;                                // RadioButton1 / RadioButton2
+    int maxUsers = 5;                               // TrackBar2
+    int maxGets = 3;                                // TrackBar3
+    QString root;                                   // Edit22; set at start-up to the default root
     QString trigger = QStringLiteral("!FileServe"); // Edit23
-    QString greeting;   // the selected file of greet
+    QString greeting;                               // the selected file of greet
 };
 
 // The settings model: controls edit it, the core reads it.
@@ -146,8 +146,8 @@ struct Settings {
     BrowserSettings browser;
     PosterSettings poster;
     NotifySettings notify;
-    QStringList aliases;      // aliaslist, one alias a line
-    QStringList favchannels;  // "#name" or "#name  -  description"
+    QStringList aliases;     // aliaslist, one alias a line
+    QStringList favchannels; // "#name" or "#name  -  description"
     DisplaySettings display;
     bool ignoreAllPrivateChats = false; // CheckBox11, PRIVATECHAT ignoreall
     int serverlistbookmark = 1;

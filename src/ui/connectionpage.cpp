@@ -229,12 +229,10 @@ void ConnectionPage::addNickname() {
 void ConnectionPage::deleteNickname() {
     const int row = m_mynicklistbox->currentRow();
     QStringList& nicks = m_settings.user.nicks;
-    if (row < 0 || row >= nicks.size())
-        return;
+    if (row < 0 || row >= nicks.size()) return;
     const QString deleted = nicks.takeAt(row);
     refreshNicknames();
-    if (nicks.isEmpty())
-        return;
+    if (nicks.isEmpty()) return;
     const int next = std::min(row, int(nicks.size()) - 1);
     m_mynicklistbox->setCurrentRow(next);
     // Only the nickname in use moves on, to the entry that takes its place;

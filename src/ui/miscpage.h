@@ -85,10 +85,10 @@ private:
     WebLinks& m_links;
     QString m_programFolder;
     FileChooser m_choose;
-    QListWidget* m_posters = nullptr;   // FileListBox1
-    QCheckBox* m_noPoster = nullptr;    // CheckBox13
-    PalettePicker* m_palette = nullptr; // Image2
-    QFrame* m_shape = nullptr;          // Shape2
+    QListWidget* m_posters = nullptr;         // FileListBox1
+    QCheckBox* m_noPoster = nullptr;          // CheckBox13
+    PalettePicker* m_palette = nullptr;       // Image2
+    QFrame* m_shape = nullptr;                // Shape2
     QRadioButton* m_defaultBrowser = nullptr; // RadioButton10
     QRadioButton* m_browserInstead = nullptr; // RadioButton9
     QLineEdit* m_browserPath = nullptr;       // Edit21

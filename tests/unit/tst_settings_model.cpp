@@ -286,8 +286,8 @@ void TestSettingsModel::displayThemeUses_data() {
     QTest::addColumn<QStringList>("uses");
     QTest::addColumn<QString>("recent");
     QTest::newRow("missing section") << "" << QStringList{} << "0";
-    QTest::newRow("lasttheme missing reads key 0")
-        << "[DISPLAY]\n0=a,CH!unused!\n1=b,CH#x\n" << QStringList{"a,CH!unused!"} << "0";
+    QTest::newRow("lasttheme missing reads key 0") << "[DISPLAY]\n0=a,CH!unused!\n1=b,CH#x\n"
+                                                   << QStringList{"a,CH!unused!"} << "0";
     QTest::newRow("empty entries skipped")
         << "[DISPLAY]\nrecent=midnight\nlasttheme=3\n0=a,PCbob\n2=\n3=c,DC!unused!\n"
         << QStringList{"a,PCbob", "c,DC!unused!"} << "midnight";
@@ -318,13 +318,19 @@ void TestSettingsModel::displayThemeUses() {
 void TestSettingsModel::menuModName_data() {
     QTest::addColumn<QString>("misc");
     QTest::addColumn<QString>("modname");
-    QTest::newRow("missing") << "" << "1";
-    QTest::newRow("set") << "modname=party.mod\n" << "party.mod";
-    QTest::newRow("empty") << "modname=\n" << "1";
+    QTest::newRow("missing") << ""
+                             << "1";
+    QTest::newRow("set") << "modname=party.mod\n"
+                         << "party.mod";
+    QTest::newRow("empty") << "modname=\n"
+                           << "1";
     // The name is joined to the "Menu Mods" folder: no path may lead out of it.
-    QTest::newRow("path cut to its file name") << "modname=../../.bashrc\n" << ".bashrc";
-    QTest::newRow("absolute path") << "modname=/etc/passwd\n" << "passwd";
-    QTest::newRow("parent folder only") << "modname=..\n" << "1";
+    QTest::newRow("path cut to its file name") << "modname=../../.bashrc\n"
+                                               << ".bashrc";
+    QTest::newRow("absolute path") << "modname=/etc/passwd\n"
+                                   << "passwd";
+    QTest::newRow("parent folder only") << "modname=..\n"
+                                        << "1";
 }
 
 void TestSettingsModel::menuModName() {
@@ -343,12 +349,12 @@ void TestSettingsModel::miscScrollbackAndBrowser_data() {
     QTest::addColumn<bool>("browseroverride");
     QTest::addColumn<QString>("browserpath");
     QTest::newRow("missing") << "" << 0 << false << "";
-    QTest::newRow("set") << "maxlines=5000\nbrowseroverride=1\nbrowserpath= /opt/web \n" << 5000
-                         << true << "/opt/web";
+    QTest::newRow("set") << "maxlines=5000\nbrowseroverride=1\nbrowserpath= /opt/web \n"
+                         << 5000 << true << "/opt/web";
     QTest::newRow("negative keeps every line") << "maxlines=-7\n" << 0 << false << "";
     QTest::newRow("garbage keeps every line") << "maxlines=lots\n" << 0 << false << "";
-    QTest::newRow("path kept without override")
-        << "browseroverride=0\nbrowserpath= /opt/web\n" << 0 << false << "/opt/web";
+    QTest::newRow("path kept without override") << "browseroverride=0\nbrowserpath= /opt/web\n"
+                                                << 0 << false << "/opt/web";
     QTest::newRow("override without path") << "browseroverride=1\n" << 0 << true << "0";
 }
 
@@ -402,10 +408,10 @@ void TestSettingsModel::sendQueueKeys_data() {
     QTest::newRow("missing: defaults") << "" << 5 << 2000 << 50;
     QTest::newRow("stored") << "sendburst=3\nsendinterval=500\nautoqueue=20\n" << 3 << 500 << 20;
     QTest::newRow("garbage") << "autoqueue=many\n" << 5 << 2000 << 50;
-    QTest::newRow("below the least")
-        << "sendburst=0\nsendinterval=-1\nautoqueue=0\n" << 1 << 0 << 1;
-    QTest::newRow("above the most") << "sendinterval=99999999\nautoqueue=99999999\n" << 5 << 60000
-                                    << 10000;
+    QTest::newRow("below the least") << "sendburst=0\nsendinterval=-1\nautoqueue=0\n"
+                                     << 1 << 0 << 1;
+    QTest::newRow("above the most") << "sendinterval=99999999\nautoqueue=99999999\n"
+                                    << 5 << 60000 << 10000;
 }
 
 void TestSettingsModel::sendQueueKeys() {
@@ -437,17 +443,18 @@ void TestSettingsModel::dccKeys_data() {
            "portfirst=5000\nportlast=5010\n"
         << 2 << 1 << true << "203.0.113.9" << 5000 << 5010;
     QTest::newRow("accept without prompt, ignore files")
-        << "chatinboundaction=1\nfileinboundaction=2\n" << 1 << 2 << false << "" << 1060 << 65535;
+        << "chatinboundaction=1\nfileinboundaction=2\n"
+        << 1 << 2 << false << "" << 1060 << 65535;
     QTest::newRow("choices outside their digits") << "chatinboundaction=3\nfileinboundaction=-1\n"
                                                   << 0 << 0 << false << "" << 1060 << 65535;
     QTest::newRow("garbage") << "chatinboundaction=x\npassive=yes\nportfirst=low\nportlast=\n"
                              << 0 << 0 << false << "" << 1060 << 65535;
-    QTest::newRow("ports clamped") << "portfirst=0\nportlast=70000\n" << 0 << 0 << false << ""
-                                   << 1 << 65535;
-    QTest::newRow("negative port") << "portfirst=-5\nportlast=-9\n" << 0 << 0 << false << "" << 1
-                                   << 1;
-    QTest::newRow("first above last") << "portfirst=6000\nportlast=5000\n" << 0 << 0 << false
-                                      << "" << 6000 << 6000;
+    QTest::newRow("ports clamped") << "portfirst=0\nportlast=70000\n"
+                                   << 0 << 0 << false << "" << 1 << 65535;
+    QTest::newRow("negative port") << "portfirst=-5\nportlast=-9\n"
+                                   << 0 << 0 << false << "" << 1 << 1;
+    QTest::newRow("first above last") << "portfirst=6000\nportlast=5000\n"
+                                      << 0 << 0 << false << "" << 6000 << 6000;
     QTest::newRow("one port") << "portfirst=65535\n" << 0 << 0 << false << "" << 65535 << 65535;
 }
 
@@ -513,14 +520,14 @@ void TestSettingsModel::filters_data() {
                                << QStringList{"*.wav /snd", "*.mid /mus"}
                                << QStringList{"top=1", "0=*.wav /snd", "1=*.mid /mus"};
     QTest::newRow("top 3 without key 1 loads three")
-        << "[filters]\ntop=3\n0=a x\n2=b y\n3=c z\n" << QStringList{"a x", "b y", "c z"}
-        << QStringList{"top=2", "0=a x", "1=b y", "2=c z"};
+        << "[filters]\ntop=3\n0=a x\n2=b y\n3=c z\n"
+        << QStringList{"a x", "b y", "c z"} << QStringList{"top=2", "0=a x", "1=b y", "2=c z"};
     QTest::newRow("empty values skipped") << "[FILTERS]\ntop=2\n0=\n1=  \n2=d w\n"
                                           << QStringList{"d w"} << QStringList{"top=0", "0=d w"};
     QTest::newRow("keys past top unread") << "[FILTERS]\ntop=0\n0=a x\n1=b y\n"
                                           << QStringList{"a x"} << QStringList{"top=0", "0=a x"};
-    QTest::newRow("no top: nothing") << "[FILTERS]\n0=a x\n" << QStringList{}
-                                     << QStringList{"top=-1"};
+    QTest::newRow("no top: nothing") << "[FILTERS]\n0=a x\n"
+                                     << QStringList{} << QStringList{"top=-1"};
 }
 
 void TestSettingsModel::filters() {
@@ -542,8 +549,8 @@ void TestSettingsModel::filters() {
     QCOMPARE(written, saved);
 
     // Blank lines typed into the list keep their place but get no key.
-    s.dcc.filters = QStringList{QStringLiteral("a x"), QString(), QStringLiteral(" "),
-                                QStringLiteral("b y")};
+    s.dcc.filters =
+        QStringList{QStringLiteral("a x"), QString(), QStringLiteral(" "), QStringLiteral("b y")};
     saveSettings(ini, s);
     QCOMPARE(ini.value(QStringLiteral("FILTERS"), QStringLiteral("top")), QStringLiteral("3"));
     QVERIFY(!ini.contains(QStringLiteral("FILTERS"), QStringLiteral("1")));
