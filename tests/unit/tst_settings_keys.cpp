@@ -1,26 +1,11 @@
 // The poster and sound keys, and the list sections written anew.
 #include "settings/inifile.h"
 #include "settings/settings.h"
+#include "support/settingstext.h"
 
 #include <QTest>
 
 using namespace zephlin;
-
-namespace {
-
-IniFile parsed(const QString& text) {
-    IniFile ini;
-    ini.parse(text);
-    return ini;
-}
-
-Settings loaded(const QString& text) {
-    Settings settings;
-    loadSettings(parsed(text), settings);
-    return settings;
-}
-
-} // namespace
 
 class TestSettingsKeys : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "settings/recentservers.h"
 #include "settings/serverlist.h"
 #include "settings/settings.h"
+#include "support/settingstext.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,18 +13,6 @@
 using namespace zephlin;
 
 namespace {
-
-IniFile parsed(const QString& text) {
-    IniFile ini;
-    ini.parse(text);
-    return ini;
-}
-
-Settings loaded(const QString& text) {
-    Settings settings;
-    loadSettings(parsed(text), settings);
-    return settings;
-}
 
 QString entry(const char* description, const char* host, const char* port) {
     const QChar x = RecentServers::Separator;
