@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev ccache
     qt6-base-dev libgl-dev
-    ngircd inspircd irssi weechat-headless weechat-plugins
+    ngircd inspircd openssl irssi weechat-headless weechat-plugins
     xvfb xauth fonts-liberation2 fonts-dejavu-core
     libgtest-dev libbenchmark-dev
 )

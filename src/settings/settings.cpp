@@ -56,6 +56,29 @@ void loadUser(const IniFile& ini, UserSettings& user) {
     user.name = ini.value(User, QStringLiteral("name"));
     user.email = ini.value(User, QStringLiteral("email"));
     user.identd = ini.value(User, QStringLiteral("identd"));
+    user.saslAccount = ini.value(User, QStringLiteral("saslaccount"));
+    user.saslPassword = ini.value(User, QStringLiteral("saslpassword"));
+}
+
+const QString Certificates = QStringLiteral("CERTIFICATES");
+
+// One "host:port fingerprint" line each.
+void loadCertificates(const IniFile& ini, QHash<QString, QString>& certificates) {
+    certificates.clear();
+    for (const QString& line : ini.numberedList(Certificates)) {
+        const QString server = line.section(u' ', 0, 0);
+        const QString fingerprint = line.section(u' ', 1, 1);
+        if (!server.isEmpty() && !fingerprint.isEmpty())
+            certificates.insert(server, fingerprint);
+    }
+}
+
+void saveCertificates(IniFile& ini, const QHash<QString, QString>& certificates) {
+    QStringList lines;
+    for (auto it = certificates.cbegin(); it != certificates.cend(); ++it)
+        lines << it.key() + u' ' + it.value();
+    lines.sort();
+    ini.setNumberedList(Certificates, lines);
 }
 
 // MESSAGES keys in their stored order: the texts, then the flags, whose
@@ -219,6 +242,8 @@ void loadSettings(const IniFile& ini, Settings& settings) {
     settings.sendQueue.autoqueue =
         std::clamp(ini.intValue(Misc, QStringLiteral("autoqueue"), 50), 1, 10000);
     settings.chats.maxlines = std::max(ini.intValue(Misc, QStringLiteral("maxlines"), 0), 0);
+    settings.chats.timestamps = onlyOneIsOn(ini, Misc, QStringLiteral("timestamps"));
+    loadCertificates(ini, settings.certificates);
     settings.browser.browseroverride = onlyOneIsOn(ini, Misc, QStringLiteral("browseroverride"));
     // A file name only: a stored path must not lead out of "Menu Mods".
     settings.modname = QFileInfo(ini.value(Misc, QStringLiteral("modname"), QStringLiteral("1")))
@@ -252,9 +277,12 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     ini.setValue(Misc, QStringLiteral("sendinterval"), settings.sendQueue.sendinterval);
     ini.setValue(Misc, QStringLiteral("autoqueue"), settings.sendQueue.autoqueue);
     ini.setValue(Misc, QStringLiteral("maxlines"), settings.chats.maxlines);
+    ini.setValue(Misc, QStringLiteral("timestamps"), flag(settings.chats.timestamps));
     ini.setValue(User, QStringLiteral("name"), user.name.trimmed());
     ini.setValue(User, QStringLiteral("email"), user.email.trimmed());
     ini.setValue(User, QStringLiteral("identd"), user.identd.trimmed());
+    ini.setValue(User, QStringLiteral("saslaccount"), user.saslAccount.trimmed());
+    ini.setValue(User, QStringLiteral("saslpassword"), user.saslPassword);
     settings.recent.save(ini);
     saveDisplay(ini, settings.display);
 
@@ -269,6 +297,7 @@ void saveSettings(IniFile& ini, const Settings& settings) {
     ini.setValue(Notify, QStringLiteral("notifies"), settings.notify.notifies.join(u','));
     ini.setNumberedList(Channels, settings.favchannels, QStringLiteral("topfav"), QStringLiteral("fav"));
     ini.setValue(Scripts, QStringLiteral("last"), settings.scriptslast);
+    saveCertificates(ini, settings.certificates);
 }
 
 } // namespace zephlin

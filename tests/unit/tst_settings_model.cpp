@@ -59,6 +59,7 @@ private slots:
     void dccKeys_data();
     void dccKeys();
     void dccRoundTrip();
+    void loginSecretsAndCertificates();
     void filters_data();
     void filters();
 
@@ -123,8 +124,9 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
              QStringLiteral("[MISC]\r\nmodname=1\r\nwinstate=1\r\nwinx=100\r\nwiny=100\r\nwinwidth=100\r\n"
                             "winheight=100\r\nbrowseroverride=0\r\nbrowserpath=\r\nautolog=0\r\n"
                             "ignoretraffic=0\r\nsendburst=5\r\nsendinterval=2000\r\nautoqueue=50\r\n"
-                            "maxlines=0\r\n[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
+                            "maxlines=0\r\ntimestamps=0\r\n[servers]\r\nserverlistbookmark=1\r\n[user]\r\n"
                             "nicks=\r\nlastnick=Yournick\r\nname=\r\nemail=\r\nidentd=\r\n"
+                            "saslaccount=\r\nsaslpassword=\r\n"
                             "[DISPLAY]\r\nrecent=0\r\nlasttheme=-1\r\n[MESSAGES]\r\nquit=\r\n"
                             "leave=\r\ntime=\r\nversion=\r\nping=\r\naway=\r\nxquit=0\r\nxleave=0\r\n"
                             "xtime=0\r\nxversion=0\r\nxping=0\r\nxaway=0\r\njoinoninvite=0\r\n"
@@ -134,7 +136,7 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
                             "passive=0\r\nofferaddress=\r\nportfirst=1060\r\nportlast=65535\r\n"
                             "[ALIASES]\r\ntop=-1\r\n[NOTIFY]\r\n"
                             "notifylimit=11111111\r\nnotifies=\r\n[CHANNELS]\r\ntopfav=-1\r\n"
-                            "[SCRIPTS]\r\nlast=0dsae\r\n"));
+                            "[SCRIPTS]\r\nlast=0dsae\r\n[CERTIFICATES]\r\ntop=-1\r\n"));
 }
 
 void TestSettingsModel::roundTripKeepsForeignKeys() {
@@ -641,6 +643,31 @@ void TestSettingsModel::prepareProgramFolder() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QVERIFY(!zephlin::prepareProgramFolder(blocker.fileName() + QStringLiteral("/sub")));
+}
+
+void TestSettingsModel::loginSecretsAndCertificates() {
+    IniFile ini = parsed(QStringLiteral("[CERTIFICATES]\ntop=2\n0=irc.a:6697 ab12\n1=broken\n"
+                                        "2=irc.b:7000 cd34\n[MISC]\ntimestamps=1\n"));
+    Settings s;
+    loadSettings(ini, s);
+    QCOMPARE(s.certificates.size(), 2);
+    QCOMPARE(s.certificates.value("irc.a:6697"), QStringLiteral("ab12"));
+    QCOMPARE(s.certificates.value("irc.b:7000"), QStringLiteral("cd34"));
+    QVERIFY(s.chats.timestamps);
+    QVERIFY(!s.holdsSecret());
+    s.user.saslAccount = QStringLiteral(" acct ");
+    s.user.saslPassword = QStringLiteral("pass word");
+    s.certificates.insert(QStringLiteral("irc.c:6697"), QStringLiteral("ef56"));
+    s.recent.add(QStringLiteral("Tls"), QStringLiteral("irc.c"), QStringLiteral("+6697"));
+    QVERIFY(s.holdsSecret());
+    saveSettings(ini, s);
+    Settings back;
+    loadSettings(parsed(ini.toText()), back);
+    QCOMPARE(back.user.saslAccount, QStringLiteral("acct"));
+    QCOMPARE(back.user.saslPassword, QStringLiteral("pass word"));
+    QCOMPARE(back.certificates, s.certificates);
+    QCOMPARE(back.recent.at(0).port, QStringLiteral("+6697"));
+    QVERIFY(back.chats.timestamps);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsModel)
