@@ -179,5 +179,5 @@ void TestConnectionModern::scriptedSasl() {
     QVERIFY(QTest::qWaitFor([&] { return h.connection->isLoggedIn(); }, 5000));
 }
 
-QTEST_GUILESS_MAIN(TestConnectionModern)
+QTEST_MAIN(TestConnectionModern)
 #include "tst_connection_modern.moc"
