@@ -17,8 +17,7 @@ const QStringList Wanted = {QStringLiteral("multi-prefix"), QStringLiteral("away
 } // namespace
 
 std::optional<CapLine> CapLine::parse(const IrcMessage& line) {
-    if (!line.isCommand(QLatin1StringView("CAP")) || line.paramCount() < 2)
-        return std::nullopt;
+    if (!line.isCommand(QLatin1StringView("CAP")) || line.paramCount() < 2) return std::nullopt;
     CapLine cap;
     cap.subcommand = line.paramText(1).toUpper();
     int listAt = 2;
@@ -38,8 +37,7 @@ std::optional<CapLine> CapLine::parse(const IrcMessage& line) {
             entry.value = name.mid(equals + 1).toString();
             name = name.left(equals);
         }
-        if (name.isEmpty())
-            continue;
+        if (name.isEmpty()) continue;
         entry.name = asciiLower(name.toString());
         cap.caps.append(entry);
     }
@@ -53,8 +51,7 @@ QStringList saslPlainLines(const QString& account, const QString& password) {
     QStringList lines;
     for (qsizetype at = 0; at < encoded.size(); at += CapNegotiation::SaslChunk)
         lines << QStringLiteral("AUTHENTICATE ") + encoded.mid(at, CapNegotiation::SaslChunk);
-    if (encoded.size() % CapNegotiation::SaslChunk == 0)
-        lines << QStringLiteral("AUTHENTICATE +");
+    if (encoded.size() % CapNegotiation::SaslChunk == 0) lines << QStringLiteral("AUTHENTICATE +");
     return lines;
 }
 
@@ -87,10 +84,8 @@ QStringList CapNegotiation::enabled() const {
 
 void CapNegotiation::handleCap(const IrcMessage& line) {
     const std::optional<CapLine> cap = CapLine::parse(line);
-    if (!cap)
-        return;
-    if (const Handler handler = m_handlers.value(cap->subcommand, nullptr))
-        (this->*handler)(*cap);
+    if (!cap) return;
+    if (const Handler handler = m_handlers.value(cap->subcommand, nullptr)) (this->*handler)(*cap);
 }
 
 bool CapNegotiation::saslWanted() const {
@@ -101,11 +96,10 @@ bool CapNegotiation::saslWanted() const {
 QStringList CapNegotiation::wantedAmong(const QList<CapEntry>& offered) const {
     QStringList wanted;
     for (const CapEntry& entry : offered) {
-        if (m_enabled.contains(entry.name) || wanted.contains(entry.name))
-            continue;
-        const bool plainOffered = entry.value.isEmpty() ||
-                                  entry.value.split(u',').contains(QLatin1String("PLAIN"),
-                                                                  Qt::CaseInsensitive);
+        if (m_enabled.contains(entry.name) || wanted.contains(entry.name)) continue;
+        const bool plainOffered =
+            entry.value.isEmpty() ||
+            entry.value.split(u',').contains(QLatin1String("PLAIN"), Qt::CaseInsensitive);
         // SASL belongs to the login; a later offer of it is no use.
         if (entry.name == Sasl ? (saslWanted() && plainOffered && !m_ended)
                                : Wanted.contains(entry.name))
@@ -121,8 +115,7 @@ void CapNegotiation::request(const QStringList& caps) {
 
 void CapNegotiation::onList(const CapLine& line) {
     m_offered += line.caps;
-    if (line.more || m_ended)
-        return;
+    if (line.more || m_ended) return;
     const QStringList wanted = wantedAmong(m_offered);
     m_offered.clear();
     if (wanted.isEmpty())
@@ -147,20 +140,17 @@ void CapNegotiation::onAck(const CapLine& line) {
         m_connection.sendLine(QStringLiteral("AUTHENTICATE PLAIN"));
         return;
     }
-    if (m_requestsOpen == 0 && !m_authenticating)
-        finish();
+    if (m_requestsOpen == 0 && !m_authenticating) finish();
 }
 
 void CapNegotiation::onNak(const CapLine&) {
     m_requestsOpen = qMax(0, m_requestsOpen - 1);
-    if (m_requestsOpen == 0 && !m_authenticating)
-        finish();
+    if (m_requestsOpen == 0 && !m_authenticating) finish();
 }
 
 void CapNegotiation::onNew(const CapLine& line) {
     const QStringList wanted = wantedAmong(line.caps);
-    if (!wanted.isEmpty())
-        request(wanted);
+    if (!wanted.isEmpty()) request(wanted);
 }
 
 void CapNegotiation::onDel(const CapLine& line) {
@@ -169,8 +159,7 @@ void CapNegotiation::onDel(const CapLine& line) {
 }
 
 void CapNegotiation::handleAuthenticate(const IrcMessage& line) {
-    if (!m_authenticating || line.param(0) != QLatin1String("+"))
-        return;
+    if (!m_authenticating || line.param(0) != QLatin1String("+")) return;
     const UserSettings& user = m_connection.settings().user;
     for (const QString& out : saslPlainLines(user.saslAccount.trimmed(), user.saslPassword))
         m_connection.sendLine(out);
@@ -179,13 +168,11 @@ void CapNegotiation::handleAuthenticate(const IrcMessage& line) {
 void CapNegotiation::handleSaslNumeric(const IrcMessage& line) {
     const int numeric = line.numeric();
     // 900 and 901 only tell the account; 908 lists mechanisms before a 904.
-    if (!m_authenticating || numeric == 900 || numeric == 901 || numeric == 908)
-        return;
+    if (!m_authenticating || numeric == 900 || numeric == 901 || numeric == 908) return;
     m_authenticating = false;
     if (numeric == 902 || numeric == 904 || numeric == 905)
         m_connection.setStatus(QStringLiteral("SASL login failed."));
-    if (m_requestsOpen == 0)
-        finish();
+    if (m_requestsOpen == 0) finish();
 }
 
 void CapNegotiation::welcomed() {
@@ -194,8 +181,7 @@ void CapNegotiation::welcomed() {
 }
 
 void CapNegotiation::finish() {
-    if (m_ended)
-        return;
+    if (m_ended) return;
     m_ended = true;
     m_connection.sendLine(QStringLiteral("CAP END"));
 }

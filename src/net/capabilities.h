@@ -1,11 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace zephlin {
 

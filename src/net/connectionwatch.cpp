@@ -1,7 +1,7 @@
 #include "net/connectionwatch.h"
 
-#include <QDateTime>
 #include <algorithm>
+#include <QDateTime>
 
 namespace zephlin {
 
@@ -52,8 +52,7 @@ void ConnectionWatch::check() {
         emit retryDue();
         return;
     }
-    if (!m_watching)
-        return;
+    if (!m_watching) return;
     if (m_pingSentAt >= 0) {
         if (at - m_pingSentAt >= AnswerMs) {
             m_pingSentAt = -1;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QObject>
 #include <QTimer>
-#include <functional>
 
 namespace zephlin {
 
@@ -28,11 +28,18 @@ public:
     // Connected: silence counts from here.
     void watch();
     // Any bytes from the server.
-    void heard() { m_lastHeard = now(); m_pingSentAt = -1; }
+    void heard() {
+        m_lastHeard = now();
+        m_pingSentAt = -1;
+    }
     // A login completed: the next loss waits the shortest time again.
     void loggedIn() { m_nextRetrySeconds = FirstRetrySeconds; }
     // Closed: no more watching.
-    void unwatch() { m_watching = false; m_pingSentAt = -1; updateTimer(); }
+    void unwatch() {
+        m_watching = false;
+        m_pingSentAt = -1;
+        updateTimer();
+    }
     // The connection was lost: a reconnect is due after the current delay.
     void scheduleRetry();
     // The user closed or went elsewhere: no reconnect, the delay starts over.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <optional>
 
 namespace zephlin {
 
@@ -18,7 +18,9 @@ struct ServerPort {
 
     // nullopt unless digits, with at most one leading "+".
     static std::optional<ServerPort> parse(QStringView entry);
-    QString text() const { return (tls ? QStringLiteral("+") : QString()) + QString::number(number); }
+    QString text() const {
+        return (tls ? QStringLiteral("+") : QString()) + QString::number(number);
+    }
     bool operator==(const ServerPort&) const = default;
 };
 

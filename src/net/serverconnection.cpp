@@ -1,16 +1,16 @@
 #include "net/serverconnection.h"
 
+#include "chats/pickeritem.h"
+#include "chats/userlist.h"
 #include "core/chatevents.h"
 #include "core/frontend.h"
 #include "core/textcodes.h"
 #include "core/wiretext.h"
+#include "net/chataccess.h"
 #include "net/hostresolver.h"
 #include "net/login.h"
 #include "net/outgoing.h"
 #include "net/ircmessage.h"
-#include "chats/pickeritem.h"
-#include "chats/userlist.h"
-#include "net/chataccess.h"
 #include "settings/serverlist.h"
 #include "settings/settings.h"
 
@@ -270,6 +270,8 @@ void ServerConnection::connectionLost(const QString& status) {
     if (!status.isEmpty())
         setStatus(status);
     m_watch.scheduleRetry();
+    // Disconnect stays available: it ends the wait.
+    setButtonsBusy();
     setStatus(QStringLiteral("Connection lost. Reconnecting in %1 seconds...")
                   .arg(m_watch.retryDelaySeconds()));
 }

@@ -126,11 +126,15 @@ void TestConnectionModern::capabilitiesAndMonitorOnInspircd() {
     // multi-prefix: an operator with voice still shows as the operator.
     buddy.sendLine(QStringLiteral("JOIN #modern"));
     buddy.sendLine(QStringLiteral("MODE #modern +v buddy"));
-    QVERIFY(!buddy.waitForLine([](const QString& line) { return line.contains(" MODE #modern +v"); })
-                 .isEmpty());
+    QVERIFY(
+        !buddy.waitForLine([](const QString& line) { return line.contains(" MODE #modern +v"); })
+             .isEmpty());
     me.connection->sendLine(QStringLiteral("JOIN #modern"));
     QVERIFY(QTest::qWaitFor(
-        [&] { return me.members("#modern") == QStringList{"abuddy", "czeph"}; }, 5000));
+        [&] {
+            return me.members("#modern") == QStringList{"abuddy", "czeph"};
+        },
+        5000));
     buddy.sendLine(QStringLiteral("AWAY :lunch"));
     QVERIFY(QTest::qWaitFor(
         [&] {

@@ -66,11 +66,11 @@ void TestNetModern::parsesCapLines_data() {
                         << false << QStringList{"multi-prefix", "sasl=PLAIN,EXTERNAL"};
     QTest::newRow("ls continued") << ":irc.test CAP * LS * :away-notify" << true << "LS" << true
                                   << QStringList{"away-notify"};
-    QTest::newRow("ack with removal") << ":irc.test CAP me ack :-server-time Multi-Prefix" << true
-                                      << "ACK" << false
-                                      << QStringList{"-server-time", "multi-prefix"};
-    QTest::newRow("one word without colon") << "CAP me NAK sasl" << true << "NAK" << false
-                                            << QStringList{"sasl"};
+    QTest::newRow("ack with removal")
+        << ":irc.test CAP me ack :-server-time Multi-Prefix" << true << "ACK" << false
+        << QStringList{"-server-time", "multi-prefix"};
+    QTest::newRow("one word without colon")
+        << "CAP me NAK sasl" << true << "NAK" << false << QStringList{"sasl"};
     QTest::newRow("empty list") << ":irc.test CAP * LS :" << true << "LS" << false << QStringList{};
     QTest::newRow("bare minus and equals skipped")
         << ":irc.test CAP * LS :- =x ok" << true << "LS" << false << QStringList{"ok"};
@@ -83,8 +83,7 @@ void TestNetModern::parsesCapLines() {
     QFETCH(bool, valid);
     const std::optional<CapLine> cap = CapLine::parse(IrcMessage::parse(line));
     QCOMPARE(cap.has_value(), valid);
-    if (!cap)
-        return;
+    if (!cap) return;
     QFETCH(QString, subcommand);
     QFETCH(bool, more);
     QFETCH(QStringList, caps);
@@ -107,13 +106,13 @@ void TestNetModern::saslPlainLines_data() {
         << "a" << exact
         << QStringList{"AUTHENTICATE " + QString::fromLatin1(exactEncoded), "AUTHENTICATE +"};
     const QString longer(400, u'q');
-    const QString encoded = QString::fromLatin1(
-        QByteArray("a\0a\0", 4).append(longer.toLatin1()).toBase64());
+    const QString encoded =
+        QString::fromLatin1(QByteArray("a\0a\0", 4).append(longer.toLatin1()).toBase64());
     QTest::newRow("two chunks") << "a" << longer
                                 << QStringList{"AUTHENTICATE " + encoded.left(400),
                                                "AUTHENTICATE " + encoded.mid(400)};
-    QTest::newRow("utf-8 password") << "b" << QString::fromUtf8("pä")
-                                    << QStringList{"AUTHENTICATE YgBiAHDDpA=="};
+    QTest::newRow("utf-8 password")
+        << "b" << QString::fromUtf8("pä") << QStringList{"AUTHENTICATE YgBiAHDDpA=="};
 }
 
 void TestNetModern::saslPlainLines() {
@@ -149,8 +148,8 @@ void TestNetModern::negotiates_data() {
         << false << QStringList{"CAP REQ :away-notify multi-prefix server-time", "CAP END"}
         << QStringList{"away-notify", "multi-prefix", "server-time"} << false;
     QTest::newRow("list over two lines")
-        << QStringList{":irc.test CAP * LS * :multi-prefix extended-join",
-                       ls + "server-time", ":irc.test CAP * ACK :multi-prefix server-time"}
+        << QStringList{":irc.test CAP * LS * :multi-prefix extended-join", ls + "server-time",
+                       ":irc.test CAP * ACK :multi-prefix server-time"}
         << false << QStringList{"CAP REQ :multi-prefix server-time", "CAP END"}
         << QStringList{"multi-prefix", "server-time"} << false;
     QTest::newRow("nothing wanted ends at once")
@@ -246,8 +245,8 @@ void TestNetModern::multiPrefixNames_data() {
     QTest::addColumn<QString>("names");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("mystatus");
-    QTest::newRow("op and voice is op") << "@+bob +amy me" << QStringList{"abob", "bamy", "cme"}
-                                        << "slime";
+    QTest::newRow("op and voice is op")
+        << "@+bob +amy me" << QStringList{"abob", "bamy", "cme"} << "slime";
     QTest::newRow("own op and voice") << "@+me +bob" << QStringList{"ame", "bbob"} << "op";
     QTest::newRow("own voice only") << "+me" << QStringList{"bme"} << "voice";
 }
@@ -288,9 +287,9 @@ void TestNetModern::stampsChatLines() {
     // Runs hold the words; blanks between them are not compared.
     QString line = lastLine(h.channel(QStringLiteral("#t")));
     line.remove(u' ');
-    const QString stamp =
-        shown.isValid() ? u'[' + shown.toLocalTime().toString(QStringLiteral("HH:mm")) + u']'
-                        : QString();
+    const QString stamp = shown.isValid()
+                              ? u'[' + shown.toLocalTime().toString(QStringLiteral("HH:mm")) + u']'
+                              : QString();
     QVERIFY2(line.startsWith(stamp + QStringLiteral("<bob>hello")), qPrintable(line));
 }
 
@@ -376,17 +375,22 @@ void TestNetModern::silentServerIsLost() {
         QStringLiteral("No answer from the server: the connection is lost.")));
     QVERIFY(!h.connection->isConnected());
     QVERIFY(h.connection->watch().retryPending());
-    QCOMPARE(h.ui.statuses.last(), QStringLiteral("Connection lost. Reconnecting in 10 seconds..."));
+    QCOMPARE(h.ui.statuses.last(),
+             QStringLiteral("Connection lost. Reconnecting in 10 seconds..."));
 }
 
 void TestNetModern::lostConnectionReconnects_data() {
     QTest::addColumn<QString>("before"); // what the user sent before the close
     QTest::addColumn<QString>("close");  // "socket" or the ERROR line
     QTest::addColumn<bool>("reconnects");
-    QTest::newRow("server closes") << "" << "socket" << true;
-    QTest::newRow("server error") << "" << "ERROR :Closing link (ping timeout)" << true;
-    QTest::newRow("after the user's quit") << "QUIT :bye" << "ERROR :Closing link (quit)" << false;
-    QTest::newRow("typed quit, socket") << "quit" << "socket" << false;
+    QTest::newRow("server closes") << ""
+                                   << "socket" << true;
+    QTest::newRow("server error") << ""
+                                  << "ERROR :Closing link (ping timeout)" << true;
+    QTest::newRow("after the user's quit") << "QUIT :bye"
+                                           << "ERROR :Closing link (quit)" << false;
+    QTest::newRow("typed quit, socket") << "quit"
+                                        << "socket" << false;
 }
 
 void TestNetModern::lostConnectionReconnects() {
@@ -401,8 +405,7 @@ void TestNetModern::lostConnectionReconnects() {
     h.joined(QStringLiteral("#other"), QStringLiteral("me"));
     h.recv(QStringLiteral(":bob!u@h PRIVMSG #keep :remember me"));
     const qsizetype linesBefore = h.channel(QStringLiteral("#keep"))->chattext->linecount();
-    if (!before.isEmpty())
-        h.connection->sendLine(before);
+    if (!before.isEmpty()) h.connection->sendLine(before);
     if (close == QLatin1String("socket")) {
         h.server.closeClient();
         QVERIFY(QTest::qWaitFor([&] { return !h.connection->isConnected(); }));
@@ -411,8 +414,7 @@ void TestNetModern::lostConnectionReconnects() {
     }
     QCOMPARE(h.connection->watch().retryPending(), reconnects);
     QCOMPARE(h.teardown.calls.contains(QStringLiteral("chats")), !reconnects);
-    if (!reconnects)
-        return;
+    if (!reconnects) return;
     Tpickeritem* kept = h.channel(QStringLiteral("#keep"));
     QVERIFY(kept);
     QCOMPARE(kept->chattext->linecount(), linesBefore);
