@@ -9,8 +9,8 @@ namespace zephlin {
 struct IrcUrl {
     QString host;
     QString port = QStringLiteral("6667"); // "+6697" for ircs
-    bool tls = false;
     QString channel; // "#name", or empty
+    bool tls = false;
 };
 
 // irc://HOST[:PORT][/CHANNEL], or ircs:// for TLS (port 6697 unless given);
