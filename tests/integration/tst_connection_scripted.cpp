@@ -223,7 +223,8 @@ void TestConnectionScripted::noMotdCompletesLoginOnce() {
     QTRY_COMPARE(h.ui.statuses.filter(QStringLiteral("ERROR: Server has no MOTD.")).size(), 2);
     QCOMPARE(h.ui.statuses.count(QStringLiteral("Ready.")), 1);
     QCOMPARE(h.events.count(QStringLiteral("You Connecting to Server")), 1);
-    QCOMPARE(server.receivedLines().filter(QStringLiteral("AWAY")).size(), 1);
+    // The line may still be on its way through loopback.
+    QTRY_COMPARE(server.receivedLines().filter(QStringLiteral("AWAY")).size(), 1);
 }
 
 void TestConnectionScripted::starNoticesGoToTheServerView() {
