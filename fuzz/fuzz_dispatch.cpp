@@ -1,6 +1,7 @@
 // Random lines through both dispatchers inside a logged-in session: real
 // chats with their user lists and text models, the inquiries, the send queue
-// and a connected socket, so answers, away replies and nick fallback run too.
+// and a connected socket, so answers, away replies and nick fallback run too,
+// with capability negotiation, SASL and MONITOR open to the input.
 #include "loggedinsession.h"
 
 #include <QGuiApplication>
@@ -28,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         connection.inquiries().whois(QStringLiteral("x"), QStringLiteral("display"),
                                      chats.findchannel(QStringLiteral("#a")));
         connection.inquiries().names(QStringLiteral("#z"), QStringLiteral("display"), nullptr);
+        // Capability negotiation and SASL run on the input as at a login.
+        connection.settings().user.saslAccount = QStringLiteral("acct");
+        connection.settings().user.saslPassword = QStringLiteral("pw");
+        connection.notifyList().setCaptions({QStringLiteral("amy"), QStringLiteral("bob")});
+        connection.capabilities().start();
     });
     return 0;
 }

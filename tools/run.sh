@@ -31,7 +31,7 @@ fi
 
 server_given=false
 for arg in "$@"; do
-    [[ $arg == irc://* ]] && server_given=true
+    [[ $arg == irc://* || $arg == ircs://* ]] && server_given=true
 done
 
 listening() {

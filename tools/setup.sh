@@ -8,7 +8,7 @@ PACKAGES=(
     qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gstreamer1.0-pulseaudio libfluidsynth-dev timgm6mb-soundfont pkg-config
     pulseaudio pulseaudio-utils xdg-utils
-    ngircd inspircd irssi weechat-headless weechat-plugins
+    ngircd inspircd openssl irssi weechat-headless weechat-plugins
     xvfb xauth fonts-liberation2 fonts-dejavu-core
     libgtest-dev libbenchmark-dev
 )

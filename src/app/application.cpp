@@ -113,6 +113,7 @@ bool Application::start(const QString& executableDir) {
         m_connection->ident().setPort(quint16(m_commandLine.identPort));
     m_window->attach(m_connection.get());
     m_chatActions->setConnection(m_connection.get());
+    m_chats->setLineTime([this] { return m_connection->lineTime(); });
     m_sender = std::make_unique<MessageSender>(*m_connection, *m_chats, *m_chatActions, m_scripts,
                                                m_settings, *m_dcc);
     m_commands =
@@ -299,7 +300,9 @@ void Application::connectFromCommandLine() {
     if (!url.channel.isEmpty())
         connect(m_connection.get(), &ServerConnection::loginCompleted, this,
                 [this, url] { m_connection->sendLine(QStringLiteral("JOIN ") + url.channel); });
-    m_connection->connectToServer(url.host + QStringLiteral(" - irc://"), url.host, url.port);
+    m_connection->connectToServer(
+        url.host + (url.tls ? QStringLiteral(" - ircs://") : QStringLiteral(" - irc://")), url.host,
+        url.port);
 }
 
 void Application::shutdown() {
@@ -322,7 +325,8 @@ void Application::shutdown() {
     IniFile ini;
     ini.load(m_folder + IniName);
     zephlin::saveSettings(ini, m_settings, [this](IniFile& file) { m_ignore->save(file); });
-    if (!ini.save(m_folder + IniName)) qWarning("Can't write %s", qPrintable(m_folder + IniName));
+    if (!ini.save(m_folder + IniName, m_settings.holdsSecret()))
+        qWarning("Can't write %s", qPrintable(m_folder + IniName));
 }
 
 } // namespace zephlin

@@ -6,13 +6,15 @@ namespace zephlin {
 
 std::optional<IrcUrl> parseIrcUrl(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().compare(QLatin1String("irc"), Qt::CaseInsensitive) != 0 ||
-        url.host().isEmpty())
+    const QString scheme = url.scheme().toLower();
+    const bool tls = scheme == QLatin1String("ircs");
+    if (!url.isValid() || (scheme != QLatin1String("irc") && !tls) || url.host().isEmpty())
         return std::nullopt;
     IrcUrl result;
     result.host = url.host();
-    if (url.port() > 0)
-        result.port = QString::number(url.port());
+    result.tls = tls;
+    const int port = url.port() > 0 ? url.port() : (tls ? 6697 : 6667);
+    result.port = (tls ? QStringLiteral("+") : QString()) + QString::number(port);
     // "#" starts a fragment in a URL; "irc://host/#chan" keeps it there.
     QString channel = url.path(QUrl::FullyDecoded);
     if (channel.startsWith(u'/'))
@@ -42,7 +44,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 line.identPort = value.toInt();
         } else if (arg.startsWith(QLatin1String("--home="))) {
             line.home = arg.mid(7);
-        } else if (arg.startsWith(QLatin1String("irc:"), Qt::CaseInsensitive)) {
+        } else if (arg.startsWith(QLatin1String("irc:"), Qt::CaseInsensitive) ||
+                   arg.startsWith(QLatin1String("ircs:"), Qt::CaseInsensitive)) {
             line.url = parseIrcUrl(arg);
             if (!line.url)
                 line.error = QStringLiteral("Not an irc:// address: ") + arg;

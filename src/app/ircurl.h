@@ -8,11 +8,13 @@ namespace zephlin {
 
 struct IrcUrl {
     QString host;
-    QString port = QStringLiteral("6667");
+    QString port = QStringLiteral("6667"); // "+6697" for ircs
     QString channel; // "#name", or empty
+    bool tls = false;
 };
 
-// irc://HOST[:PORT][/CHANNEL]; the channel may be written #name, %23name or name.
+// irc://HOST[:PORT][/CHANNEL], or ircs:// for TLS (port 6697 unless given);
+// the channel may be written #name, %23name or name.
 std::optional<IrcUrl> parseIrcUrl(const QString& text);
 
 struct CommandLine {

@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     const zephlin::CommandLine commandLine = zephlin::parseCommandLine(qtApp.arguments());
     if (!commandLine.error.isEmpty()) {
         QTextStream(stderr) << commandLine.error << "\n"
-                            << "usage: zephlinirc [--home DIR] [irc://HOST[:PORT][/CHANNEL]]\n";
+                            << "usage: zephlinirc [--home DIR] [irc://HOST[:PORT][/CHANNEL] | ircs://HOST[:PORT][/CHANNEL]]\n";
         return 2;
     }
     zephlin::Application app(commandLine);

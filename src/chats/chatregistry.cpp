@@ -151,9 +151,14 @@ Tpickeritem* ChatRegistry::findByNick(const QString& nick, bool needsDcc) const 
 
 // --- lines and logs -------------------------------------------------------
 
-void ChatRegistry::writeChatLine(Tpickeritem* chat, const QString& text, int style) {
+void ChatRegistry::writeChatLine(Tpickeritem* chat, const QString& stampless, int style) {
     if (!chat || !chat->chattext)
         return;
+    QString text = stampless;
+    if (m_switches.timestamps) {
+        const QDateTime at = m_lineTime ? m_lineTime() : QDateTime::currentDateTime();
+        text.prepend(u'[' + at.toString(QStringLiteral("HH:mm")) + QStringLiteral("] "));
+    }
     chat->chattext->addline(style, text);
     chat->log.write(text);
     if (m_pages)

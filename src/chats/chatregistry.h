@@ -3,6 +3,7 @@
 #include "chats/pickeritem.h"
 #include "settings/settings.h"
 
+#include <QDateTime>
 #include <QRect>
 #include <functional>
 #include <memory>
@@ -31,6 +32,9 @@ public:
     static const QString FilesKey;
 
     ChatRegistry(FrontEnd& ui, const ChatSwitches& switches, const QString& logsFolder);
+    // The time a chat line's stamp shows (with the MISC switch on); unset: now.
+    using LineTime = std::function<QDateTime()>;
+    void setLineTime(LineTime lineTime) { m_lineTime = std::move(lineTime); }
     ~ChatRegistry();
     void setPages(ChatPages* pages) { m_pages = pages; }
     // Ctrl+click on a channel row leaves the channel.
@@ -105,6 +109,7 @@ private:
 
     FrontEnd& m_ui;
     const ChatSwitches& m_switches;
+    LineTime m_lineTime;
     QString m_logsFolder;
     ChatPages* m_pages = nullptr;
     std::function<void(Tpickeritem&)> m_leave;

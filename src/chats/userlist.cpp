@@ -192,8 +192,19 @@ bool UserList::setclass(const QString& nick, MemberClass cls) {
     const QString spelled = it->second.nick;
     const QString lower = it->first;
     const bool selected = it->second.selected;
+    const bool away = it->second.away;
     erase(&it->second);
-    insert(spelled, lower, cls)->selected = selected;
+    Member* member = insert(spelled, lower, cls);
+    member->selected = selected;
+    member->away = away;
+    return true;
+}
+
+bool UserList::setaway(const QString& nick, bool away) {
+    const auto it = m_byNick.find(asciiLower(nick));
+    if (it == m_byNick.end() || it->second.away == away)
+        return false;
+    it->second.away = away;
     return true;
 }
 

@@ -15,6 +15,7 @@ struct Member {
     QString nick; // as the server spelled it
     MemberClass cls = MemberClass::Other;
     bool selected = false;
+    bool away = false; // as away-notify reports it
     // Where the entry stands; a rename keeps it.
     QString sortKey;
     quint64 seq = 0;
@@ -48,6 +49,8 @@ public:
     bool removemember(const QString& nick);
     bool renamemember(const QString& oldNick, const QString& newNick);
     bool setclass(const QString& nick, MemberClass cls);
+    // False when the nick is not here or the mark was already so.
+    bool setaway(const QString& nick, bool away);
     void clear();
 
     qsizetype count() const { return qsizetype(m_byNick.size()); }

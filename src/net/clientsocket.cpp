@@ -3,6 +3,7 @@
 #include "net/socketerrors.h"
 
 #include <QHostAddress>
+#include <QSslCertificate>
 #include <QTimer>
 
 namespace zephlin {
@@ -31,21 +32,42 @@ void ClientSocket::setReadBufferSize(qint64 bytes) {
 }
 
 void ClientSocket::createSocket() {
-    m_socket = new QTcpSocket(this);
+    m_socket = new QSslSocket(this);
     m_socket->setReadBufferSize(m_readBufferSize);
-    connect(m_socket, &QTcpSocket::connected, this, [this] {
-        m_connecting = false;
-        m_timeouts->disarm(this);
+    connect(m_socket, &QSslSocket::connected, this, [this] {
         // Lines are whole messages: a PONG must not wait for the peer's ACK.
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        emit connected();
+        if (!m_tls)
+            onConnected();
     });
-    connect(m_socket, &QTcpSocket::readyRead, this, &ClientSocket::readyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this, &ClientSocket::disconnected);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &ClientSocket::onError);
+    connect(m_socket, &QSslSocket::encrypted, this, &ClientSocket::onConnected);
+    connect(m_socket, &QSslSocket::sslErrors, this, &ClientSocket::onSslErrors);
+    connect(m_socket, &QSslSocket::readyRead, this, &ClientSocket::readyRead);
+    connect(m_socket, &QSslSocket::disconnected, this, &ClientSocket::disconnected);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &ClientSocket::onError);
 }
 
-QString ClientSocket::connectTo(const QString& address, const QString& port) {
+void ClientSocket::onConnected() {
+    m_connecting = false;
+    m_timeouts->disarm(this);
+    emit connected();
+}
+
+void ClientSocket::onSslErrors(const QList<QSslError>& errors) {
+    const QByteArray digest =
+        m_socket->peerCertificate().digest(QCryptographicHash::Sha256).toHex();
+    const QString fingerprint = QString::fromLatin1(digest);
+    if (!digest.isEmpty() && m_trust && m_trust(fingerprint)) {
+        m_socket->ignoreSslErrors(errors);
+        return;
+    }
+    // The handshake fails after this; the error then says why.
+    m_refusedFingerprint = fingerprint;
+    m_refusedReason = errors.isEmpty() ? QString() : errors.first().errorString();
+}
+
+QString ClientSocket::connectTo(const QString& address, const QString& port, bool tls,
+                                const QString& peerName) {
     if (isOpen())
         return socketMessageText(MsgSocketAlreadyOpened);
     QHostAddress host;
@@ -57,8 +79,15 @@ QString ClientSocket::connectTo(const QString& address, const QString& port) {
         portNumber == 0 || portNumber > 65535)
         return socketErrorMessage(MsgConnecting, ErrAddressNotAvailable);
     m_connecting = true;
+    m_tls = tls;
+    m_refusedFingerprint.clear();
+    m_refusedReason.clear();
     m_timeouts->arm(this, m_timeOut);
-    m_socket->connectToHost(host, quint16(portNumber));
+    if (tls)
+        m_socket->connectToHostEncrypted(host.toString(), quint16(portNumber),
+                                         peerName.isEmpty() ? host.toString() : peerName);
+    else
+        m_socket->connectToHost(host, quint16(portNumber));
     return QString();
 }
 
@@ -67,7 +96,16 @@ void ClientSocket::onError(QAbstractSocket::SocketError error) {
         return; // a close by the peer arrives as disconnected()
     m_connecting = false;
     m_timeouts->disarm(this);
-    const QString message = socketErrorMessage(MsgConnecting, socketErrorCode(error));
+    const QString fingerprint = std::exchange(m_refusedFingerprint, QString());
+    if (!fingerprint.isEmpty()) {
+        m_socket->abort();
+        emit certificateRefused(fingerprint, m_refusedReason);
+        return;
+    }
+    const QString message =
+        error == QAbstractSocket::SslHandshakeFailedError
+            ? QStringLiteral("TLS handshake failed: ") + m_socket->errorString()
+            : socketErrorMessage(MsgConnecting, socketErrorCode(error));
     m_socket->abort();
     emit connectFailed(message);
 }
@@ -79,11 +117,11 @@ void ClientSocket::close() {
         return;
     // Let the old socket finish writing on its own (a QUIT, say) and start
     // afresh, so no notification of it reaches the owner any more.
-    QTcpSocket* old = m_socket;
+    QSslSocket* old = m_socket;
     old->disconnect(this);
     createSocket();
     if (old->state() == QAbstractSocket::ConnectedState) {
-        connect(old, &QTcpSocket::disconnected, old, &QObject::deleteLater);
+        connect(old, &QSslSocket::disconnected, old, &QObject::deleteLater);
         QTimer::singleShot(LingerMs, old, [old] { old->abort(); old->deleteLater(); });
         old->flush();
         old->disconnectFromHost();

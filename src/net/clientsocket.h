@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTcpSocket>
+#include <QSslSocket>
+
+#include <functional>
 
 namespace zephlin {
 
@@ -22,8 +24,15 @@ public:
     int timeOut() const { return m_timeOut; }
 
     // Starts a non-blocking connect. Returns the error message when it fails
-    // at once, else an empty string.
-    QString connectTo(const QString& address, const QString& port);
+    // at once, else an empty string. With tls, connected() comes once the
+    // handshake is done, and the certificate must be valid for peerName.
+    QString connectTo(const QString& address, const QString& port, bool tls = false,
+                      const QString& peerName = QString());
+    // Decides on a certificate the system does not trust, by its SHA-256
+    // fingerprint in hex; none set: refused.
+    using CertificateTrust = std::function<bool(const QString& fingerprint)>;
+    void setCertificateTrust(CertificateTrust trust) { m_trust = std::move(trust); }
+    bool isEncrypted() const { return m_socket->isEncrypted(); }
     // Closes without a disconnected() notification; queued output still goes.
     void close();
     bool isOpen() const;
@@ -42,14 +51,22 @@ signals:
     void timedOut();
     // A connect that failed after the call, as "Error N (text) connecting".
     void connectFailed(const QString& message);
+    // The TLS handshake stopped at a certificate that was not trusted.
+    void certificateRefused(const QString& fingerprint, const QString& reason);
 
 private:
     void timeOutExpired() override;
     void createSocket();
     void onError(QAbstractSocket::SocketError error);
+    void onSslErrors(const QList<QSslError>& errors);
+    void onConnected();
 
     SocketTimeouts* m_timeouts;
-    QTcpSocket* m_socket = nullptr;
+    QSslSocket* m_socket = nullptr;
+    CertificateTrust m_trust;
+    bool m_tls = false;
+    QString m_refusedFingerprint;
+    QString m_refusedReason;
     int m_timeOut = 0;
     qint64 m_readBufferSize = 0;
     bool m_connecting = false;

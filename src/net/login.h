@@ -1,8 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <QString>
 #include <QStringList>
-#include <optional>
+#include <QStringView>
 
 namespace zephlin {
 
@@ -10,11 +11,25 @@ namespace zephlin {
 // same host keeps that port.
 constexpr int LoggedInPortMark = 1000000;
 
+// One entry of a port list: "6667", or "+6697" for TLS.
+struct ServerPort {
+    int number = 0;
+    bool tls = false;
+
+    // nullopt unless digits, with at most one leading "+".
+    static std::optional<ServerPort> parse(QStringView entry);
+    QString text() const {
+        return (tls ? QStringLiteral("+") : QString()) + QString::number(number);
+    }
+    bool operator==(const ServerPort&) const = default;
+};
+
 // The port for a connect: the first listed for a new host, the same one after
-// a completed login, else the next one in the list. nullopt when the list
-// holds anything but digits and commas.
-std::optional<int> choosePort(const QString& host, const QString& portText,
-                              const QString& currentHost, int currentPort);
+// a completed login, else the next one in the list. nullopt when an entry
+// is anything but digits with an optional leading "+".
+std::optional<ServerPort> choosePort(const QString& host, const QString& portText,
+                                     const QString& currentHost, int currentPort,
+                                     bool currentTls = false);
 
 // The entry after nick in the sorted list (exact match); the first entry when
 // nick is the last or is not listed.

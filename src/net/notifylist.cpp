@@ -84,10 +84,17 @@ QStringList NotifyList::pollLines(const QStringList& captions) {
 void NotifyList::poll() {
     if (m_entries.empty())
         return;
+    QStringList polled = captions();
+    if (m_monitorOffered) {
+        syncMonitor();
+        polled.removeIf([this](const QString& c) { return !m_isonOnly.contains(asciiLower(c)); });
+        if (polled.isEmpty())
+            return;
+    }
     // Two minutes on, an answer still missing is not coming.
     m_pollLines.clear();
     const int serial = ++m_pollSerial;
-    const QStringList lines = pollLines(captions());
+    const QStringList lines = pollLines(polled);
     for (const QString& line : lines) {
         PollLine pending;
         pending.poll = serial;
@@ -143,29 +150,102 @@ void NotifyList::applyAnswer(const QString& answers, const QStringList* asked) {
         return;
     }
     const QString reply = u' ' + asciiLower(answers.trimmed()) + u' ';
-    ChatEventSink& events = m_connection.chatEvents();
     for (NotifyEntry& entry : m_entries) {
         const QString probe = asciiLower(entry.caption);
         if (asked && !asked->contains(probe))
             continue;
-        const bool present = reply.contains(u' ' + probe + u' ');
-        if (!present && entry.mark == NotifyEntry::Online) {
-            entry.mark = NotifyEntry::Offline;
-            clearColumns(entry);
-            m_connection.setStatus(entry.caption + QStringLiteral(" has Left IRC."));
-            events.fireChatEvent(nullptr, QStringLiteral("a user on your notify list as left irc"),
-                                 {entry.caption});
-        } else if (present && entry.mark == NotifyEntry::Offline) {
-            entry.mark = NotifyEntry::Online;
-            clearColumns(entry);
-            m_connection.setStatus(entry.caption + (m_tag == 0 ? QStringLiteral(" has joined IRC.")
-                                                               : QStringLiteral(" is on IRC.")));
-            events.fireChatEvent(nullptr, QStringLiteral("a user on your notify list has joined irc"),
-                                 {entry.caption});
-            radar(entry.caption);
-        }
+        setPresence(entry, reply.contains(u' ' + probe + u' '), m_tag != 0);
     }
     m_tag = 0;
+}
+
+void NotifyList::setPresence(NotifyEntry& entry, bool present, bool initial) {
+    ChatEventSink& events = m_connection.chatEvents();
+    if (!present && entry.mark == NotifyEntry::Online) {
+        entry.mark = NotifyEntry::Offline;
+        clearColumns(entry);
+        m_connection.setStatus(entry.caption + QStringLiteral(" has Left IRC."));
+        events.fireChatEvent(nullptr, QStringLiteral("a user on your notify list as left irc"),
+                             {entry.caption});
+    } else if (present && entry.mark == NotifyEntry::Offline) {
+        entry.mark = NotifyEntry::Online;
+        clearColumns(entry);
+        m_connection.setStatus(entry.caption + (initial ? QStringLiteral(" is on IRC.")
+                                                        : QStringLiteral(" has joined IRC.")));
+        events.fireChatEvent(nullptr, QStringLiteral("a user on your notify list has joined irc"),
+                             {entry.caption});
+        radar(entry.caption);
+    }
+}
+
+// --- MONITOR ----------------------------------------------------------------
+
+void NotifyList::syncMonitor() {
+    if (!m_monitorOffered || !m_connection.isLoggedIn())
+        return;
+    QStringList added, gone;
+    for (const NotifyEntry& entry : m_entries) {
+        const QString lower = asciiLower(entry.caption);
+        if (!m_monitored.contains(lower) && !m_isonOnly.contains(lower))
+            added << entry.caption;
+    }
+    for (const QString& lower : std::as_const(m_monitored))
+        if (indexOf(lower) < 0)
+            gone << lower;
+    gone.sort();
+    for (const QString& lower : std::as_const(gone))
+        m_monitored.remove(lower);
+    for (const QString& caption : std::as_const(added)) {
+        m_monitored.insert(asciiLower(caption));
+        m_awaitingFirst.insert(asciiLower(caption));
+    }
+    sendMonitor(u'-', gone);
+    sendMonitor(u'+', added);
+}
+
+void NotifyList::sendMonitor(QChar sign, const QStringList& nicks) {
+    const QString command = QStringLiteral("MONITOR ") + sign + u' ';
+    QString line;
+    for (const QString& nick : nicks) {
+        const QString longer = command + line + u',' + nick;
+        if (!line.isEmpty() && longer.toUtf8().size() + 2 > MaxPollLineBytes) {
+            m_connection.sendAutomatic(command + line);
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(",")) + nick;
+    }
+    if (!line.isEmpty())
+        m_connection.sendAutomatic(command + line);
+}
+
+void NotifyList::monitorReply(const QStringList& nicks, bool online) {
+    for (const QString& nick : nicks) {
+        const int index = indexOf(nick);
+        if (index < 0)
+            continue;
+        const bool first = m_awaitingFirst.remove(asciiLower(nick));
+        setPresence(m_entries[std::size_t(index)], online, first);
+    }
+}
+
+void NotifyList::monitorRefused(const QStringList& nicks) {
+    bool refused = false;
+    for (const QString& nick : nicks) {
+        const QString lower = asciiLower(nick);
+        if (!m_monitored.remove(lower))
+            continue;
+        m_awaitingFirst.remove(lower);
+        m_isonOnly.insert(lower);
+        refused = true;
+    }
+    if (refused)
+        poll();
+}
+
+QStringList NotifyList::monitored() const {
+    QStringList list(m_monitored.cbegin(), m_monitored.cend());
+    list.sort();
+    return list;
 }
 
 void NotifyList::reset() {
@@ -175,6 +255,10 @@ void NotifyList::reset() {
     }
     m_tag = 1;
     m_pollLines.clear();
+    m_monitorOffered = false;
+    m_monitored.clear();
+    m_isonOnly.clear();
+    m_awaitingFirst.clear();
 }
 
 void NotifyList::radar(const QString& nick, SendLane lane) {
@@ -219,6 +303,7 @@ int NotifyList::addEntry() {
     const QString caption = QStringLiteral("NewNick%1").arg(highest + 1);
     m_entries.push_back({caption});
     sortEntries();
+    syncMonitor();
     return indexOf(caption);
 }
 
@@ -233,15 +318,19 @@ NotifyList::EditResult NotifyList::renameEntry(int index, const QString& text) {
             return EditResult::Disallowed;
     if (caption.isEmpty())
         return EditResult::Empty;
+    m_isonOnly.remove(asciiLower(m_entries[std::size_t(index)].caption));
     m_entries[std::size_t(index)].caption = caption;
     sortEntries();
+    syncMonitor();
     return EditResult::Renamed;
 }
 
 int NotifyList::removeEntry(int index) {
     if (index < 0 || index >= int(m_entries.size()))
         return -1;
+    m_isonOnly.remove(asciiLower(m_entries[std::size_t(index)].caption));
     m_entries.erase(m_entries.begin() + index);
+    syncMonitor();
     return m_entries.empty() ? -1 : int(m_entries.size()) - 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "net/outputstage.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -57,6 +58,16 @@ public:
     static QStringList pollLines(const QStringList& captions);
     // resetNotifyList: disconnect.
     void reset();
+    // The server offers MONITOR (005): friends are watched with MONITOR +
+    // instead of polled, from the next poll on.
+    void setMonitorOffered(bool offered) { m_monitorOffered = offered; }
+    bool monitorOffered() const { return m_monitorOffered; }
+    // 730 (online) and 731 (offline) for these nicks.
+    void monitorReply(const QStringList& nicks, bool online);
+    // 734: the server's list is full; these stay on ISON polling.
+    void monitorRefused(const QStringList& nicks);
+    // Watched by MONITOR now, lower-cased.
+    QStringList monitored() const;
     // Column switches in the order address, channels, idle, name, ping,
     // server, time, version ("0" hides).
     void setColumnSwitches(const QString& notifylimit) { m_switches = notifylimit; }
@@ -88,6 +99,11 @@ private:
     void settlePoll();
     // Arrivals and departures among the friends asked about (none: all).
     void applyAnswer(const QString& answers, const QStringList* asked);
+    // An arrival or departure, announced; initial: the first report of it.
+    void setPresence(NotifyEntry& entry, bool present, bool initial);
+    // MONITOR + for new friends and - for those gone, while logged in.
+    void syncMonitor();
+    void sendMonitor(QChar sign, const QStringList& nicks);
 
     ServerConnection& m_connection;
     std::vector<NotifyEntry> m_entries;
@@ -95,6 +111,10 @@ private:
     std::deque<PollLine> m_pollLines;
     int m_pollSerial = 0;
     QString m_switches = QStringLiteral("11111111");
+    bool m_monitorOffered = false;
+    QSet<QString> m_monitored;     // sent with MONITOR +
+    QSet<QString> m_isonOnly;      // refused by 734
+    QSet<QString> m_awaitingFirst; // no 730 or 731 for them yet
 };
 
 } // namespace zephlin

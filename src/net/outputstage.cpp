@@ -8,7 +8,10 @@ namespace zephlin {
 
 namespace {
 bool neverWaits(const QByteArray& line) {
-    return line.startsWith("PONG") || line.startsWith("QUIT");
+    // The capability talk is a handful of lines at login; it must not use up
+    // the burst that the login's own lines and the first JOIN need.
+    return line.startsWith("PONG") || line.startsWith("QUIT") || line.startsWith("CAP ") ||
+           line.startsWith("AUTHENTICATE ");
 }
 
 constexpr int UserIndex = int(SendLane::User);

@@ -17,7 +17,7 @@ enum class SendLane { User, Automatic };
 // Every line to the server passes here, once cut. Lines go out at once up to
 // a burst, then one per interval, the usual server allowance, while the
 // burst refills at the same rate; so a long paste never gets the user
-// killed for excess flood. PONG and QUIT never wait. The automatic lane is
+// killed for excess flood. PONG, QUIT, CAP and AUTHENTICATE never wait. The automatic lane is
 // bounded: when it is full its oldest line is dropped.
 class OutputStage : public QObject {
     Q_OBJECT

@@ -1,9 +1,12 @@
 #include "net/serverconnection.h"
 
+#include "chats/pickeritem.h"
+#include "chats/userlist.h"
 #include "core/chatevents.h"
 #include "core/frontend.h"
 #include "core/textcodes.h"
 #include "core/wiretext.h"
+#include "net/chataccess.h"
 #include "net/hostresolver.h"
 #include "net/login.h"
 #include "net/outgoing.h"
@@ -12,6 +15,7 @@
 #include "settings/settings.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 namespace zephlin {
 
@@ -26,7 +30,7 @@ constexpr qint64 ReadBufferBytes = 256 * 1024;
 ServerConnection::ServerConnection(const ConnectionServices& services, QObject* parent)
     : QObject(parent), m_services(services), m_ircsocket(this), m_ident(this),
       m_lagisontimer(this), m_notify(*this), m_serverDispatcher(*this), m_userDispatcher(*this), m_ctcp(*this),
-      m_inquiries(*this) {
+      m_inquiries(*this), m_caps(*this) {
     if (!m_services.chats)
         m_services.chats = &m_nullChats;
     if (!m_services.protection)
@@ -47,6 +51,18 @@ ServerConnection::ServerConnection(const ConnectionServices& services, QObject* 
     connect(&m_ircsocket, &ClientSocket::timedOut, this, &ServerConnection::ircsocketTimeOut);
     connect(&m_ircsocket, &ClientSocket::connectFailed, this,
             &ServerConnection::ircsocketConnectFailed);
+    connect(&m_ircsocket, &ClientSocket::certificateRefused, this,
+            &ServerConnection::certificateRefused);
+    m_ircsocket.setCertificateTrust([this](const QString& fingerprint) {
+        return m_services.settings->certificates.value(certificateKey()) == fingerprint;
+    });
+    m_watch.setClock([this] { return m_lagisontimer.now(); });
+    connect(&m_watch, &ConnectionWatch::pingDue, this,
+            [this] { sendLine(QStringLiteral("PING :ZephlinIRC")); });
+    connect(&m_watch, &ConnectionWatch::silent, this, [this] {
+        connectionLost(QStringLiteral("No answer from the server: the connection is lost."));
+    });
+    connect(&m_watch, &ConnectionWatch::retryDue, this, &ServerConnection::retryConnect);
 
     m_output.setWriter([this](const QByteArray& wire) {
         m_ircsocket.write(wire);
@@ -93,8 +109,8 @@ void ServerConnection::connectbuttonconnectClick() {
 
 void ServerConnection::connectToServer(const QString& description, const QString& host,
                                        const QString& portText) {
-    const std::optional<int> port =
-        choosePort(host, portText, m_currentServerHost, m_currentServerPort);
+    const std::optional<ServerPort> port =
+        choosePort(host, portText, m_currentServerHost, m_currentServerPort, m_currentTls);
     if (!port) {
         m_services.ui->showMessage(MessageKind::Warning,
                                    QStringLiteral("You have specified an invalid Port: ") +
@@ -105,9 +121,14 @@ void ServerConnection::connectToServer(const QString& description, const QString
 }
 
 void ServerConnection::connectToRecent(const QString& description, const QString& host,
-                                       int port) {
+                                       ServerPort port) {
+    // A connect of the user's own ends any wait for a reconnect.
+    m_retryAttempt = std::exchange(m_reconnecting, false);
+    if (!m_retryAttempt)
+        m_watch.cancelRetry();
     m_currentServerHost = host;
-    m_currentServerPort = port;
+    m_currentServerPort = port.number;
+    m_currentTls = port.tls;
     m_serverDescription = description;
     setStatus(QString());
     setStatus(QStringLiteral("Looking up ") + m_serverDescription + QStringLiteral("..."));
@@ -130,6 +151,8 @@ void ServerConnection::lookupAsyncComplete(int errorCode, const QString& address
         setStatus(QStringLiteral("Can't find ") + m_currentServerHost +
                   QStringLiteral(". Check Server Info and try again."));
         setButtonsIdle();
+        if (m_retryAttempt)
+            connectionLost(QString());
         return;
     }
     m_services.raw->clearRawView();
@@ -137,7 +160,7 @@ void ServerConnection::lookupAsyncComplete(int errorCode, const QString& address
     const QString port = QString::number(m_currentServerPort);
     setStatus(QStringLiteral("Attempting to Connect to ") + m_currentServerHost +
               QStringLiteral(" on Port ") + port);
-    const QString error = m_ircsocket.connectTo(address, port);
+    const QString error = m_ircsocket.connectTo(address, port, m_currentTls, m_currentServerHost);
     if (!error.isEmpty())
         ircsocketConnectFailed(error);
 }
@@ -148,6 +171,39 @@ void ServerConnection::ircsocketConnectFailed(const QString& message) {
         setStatus(QStringLiteral("Can't Connect: ") + m_currentServerHost +
                   QStringLiteral(" is not available (check spelling of HOST)."));
     setButtonsIdle();
+    if (m_retryAttempt)
+        connectionLost(QString());
+}
+
+QString ServerConnection::certificateKey() const {
+    return m_currentServerHost + u':' + QString::number(m_currentServerPort % LoggedInPortMark);
+}
+
+void ServerConnection::certificateRefused(const QString& fingerprint, const QString& reason) {
+    setButtonsIdle();
+    const QString key = certificateKey();
+    const QString accepted = m_services.settings->certificates.value(key);
+    if (!accepted.isEmpty()) {
+        // Once accepted, a certificate may not be swapped behind the user's back.
+        setStatus(QStringLiteral("The certificate of ") + key +
+                  QStringLiteral(" is not the one you accepted. Connection refused."));
+        return;
+    }
+    setStatus(QStringLiteral("The certificate of ") + key + QStringLiteral(" is not trusted."));
+    const QString description = m_serverDescription;
+    const QString host = m_currentServerHost;
+    const ServerPort port{m_currentServerPort % LoggedInPortMark, m_currentTls};
+    QPointer<ServerConnection> self(this);
+    m_services.ui->askYesNoLater(
+        QStringLiteral("The certificate of %1 is not trusted (%2).\n\nSHA-256 fingerprint:\n%3"
+                       "\n\nAccept this certificate and connect?")
+            .arg(key, reason, fingerprint),
+        [self, key, fingerprint, description, host, port](bool yes) {
+            if (!self || !yes)
+                return;
+            self->m_services.settings->certificates.insert(key, fingerprint);
+            self->connectToRecent(description, host, port);
+        });
 }
 
 void ServerConnection::ircsocketConnect() {
@@ -167,6 +223,9 @@ void ServerConnection::ircsocketConnect() {
     m_output.clearQueue();
     m_output.setRate(rate.sendburst, rate.sendinterval);
     m_output.setAutomaticLimit(rate.autoqueue);
+    m_userClosing = false;
+    m_watch.watch();
+    m_caps.start();
     sendLine(QStringLiteral("NICK ") + m_defaultNick);
     sendUserLine();
     m_localAddress = m_ircsocket.localAddress();
@@ -196,7 +255,31 @@ void ServerConnection::openIdent() {
 
 void ServerConnection::ircsocketDisconnect() {
     if (!m_shuttingDown)
+        connectionLost(QString());
+}
+
+void ServerConnection::connectionLost(const QString& status) {
+    // Only a connection that got somewhere is worth trying again.
+    if (m_userClosing || (!m_loginCompleted && !m_retryAttempt)) {
+        if (!status.isEmpty())
+            setStatus(status);
         disconnectCleanup();
+        return;
+    }
+    tearDown(true);
+    if (!status.isEmpty())
+        setStatus(status);
+    m_watch.scheduleRetry();
+    // Disconnect stays available: it ends the wait.
+    setButtonsBusy();
+    setStatus(QStringLiteral("Connection lost. Reconnecting in %1 seconds...")
+                  .arg(m_watch.retryDelaySeconds()));
+}
+
+void ServerConnection::retryConnect() {
+    m_reconnecting = true;
+    connectToRecent(m_serverDescription, m_currentServerHost,
+                    ServerPort{m_currentServerPort % LoggedInPortMark, m_currentTls});
 }
 
 void ServerConnection::ircsocketTimeOut() {
@@ -211,12 +294,14 @@ void ServerConnection::ircsocketRead() {
         m_ircsocket.readAll();
         return;
     }
+    m_watch.heard();
     // A batch already waiting on its timer reads the socket itself.
     if (!m_receiveTimer.isActive())
         runReceiveBatch();
 }
 
 void ServerConnection::receiveBytes(const QByteArray& bytes) {
+    m_watch.heard();
     m_receiveBuffer.append(bytes);
     if (m_splitting)
         return;
@@ -269,6 +354,8 @@ void ServerConnection::handleServerLine(QString line) {
     const IrcMessage message = IrcMessage::parse(std::move(line));
     if (!message.isValid())
         return;
+    const std::optional<QString> time = message.tag(u"time");
+    m_lineTime = time ? QDateTime::fromString(*time, Qt::ISODateWithMs) : QDateTime();
     if (message.hasPrefix()) {
         // Numerics are the server's whatever name they carry; before the
         // welcome names the server, any name without "!" counts as its.
@@ -280,22 +367,43 @@ void ServerConnection::handleServerLine(QString line) {
             m_dispatcher->dispatchServerLine(message);
         else
             m_dispatcher->dispatchUserLine(message);
-    } else if (message.command() == QLatin1String("PING") && message.paramCount() > 0) {
-        // The token goes back as it came, its ":" included.
-        m_pongLine = QStringLiteral("PONG ") + message.paramsAsReceived(0).toString();
-        sendLine(m_pongLine);
-    } else if (message.command() == QLatin1String("ERROR")) {
-        handleErrorLine(message.paramText(0));
+    } else {
+        handleBareLine(message);
     }
+    m_lineTime = QDateTime();
 }
 
-void ServerConnection::handleErrorLine(const QString& reason) {
-    QString text = reason;
+QDateTime ServerConnection::lineTime() const {
+    return m_lineTime.isValid() ? m_lineTime.toLocalTime()
+                                : QDateTime::fromMSecsSinceEpoch(m_lagisontimer.now());
+}
+
+void ServerConnection::handleBareLine(const IrcMessage& message) {
+    using Handler = void (*)(ServerConnection&, const IrcMessage&);
+    static const QHash<QString, Handler> handlers = {
+        {QStringLiteral("PING"),
+         [](ServerConnection& c, const IrcMessage& m) {
+             if (m.paramCount() == 0)
+                 return;
+             // The token goes back as it came, its ":" included.
+             c.m_pongLine = QStringLiteral("PONG ") + m.paramsAsReceived(0).toString();
+             c.sendLine(c.m_pongLine);
+         }},
+        {QStringLiteral("ERROR"), [](ServerConnection& c, const IrcMessage& m) { c.handleErrorLine(m); }},
+        {QStringLiteral("AUTHENTICATE"),
+         [](ServerConnection& c, const IrcMessage& m) { c.m_caps.handleAuthenticate(m); }},
+        {QStringLiteral("CAP"), [](ServerConnection& c, const IrcMessage& m) { c.m_caps.handleCap(m); }},
+    };
+    if (const Handler handler = handlers.value(message.command().toString(), nullptr))
+        handler(*this, message);
+}
+
+void ServerConnection::handleErrorLine(const IrcMessage& message) {
+    QString text = message.paramText(0);
     const qsizetype paren = text.indexOf(u'(');
     if (paren >= 0)
         text = text.mid(paren);
-    setStatus(text);
-    disconnectCleanup();
+    connectionLost(text);
 }
 
 void ServerConnection::dispatchServerLine(const IrcMessage& line) {
@@ -356,6 +464,7 @@ bool ServerConnection::loginCheck(const IrcMessage& line) {
     if (numeric != 1 || target.isEmpty())
         return false;
     m_welcomed = true;
+    m_caps.welcomed();
     m_serverPrefix = line.prefix().toString();
     m_defaultNick = target;
     setStatus(QStringLiteral("You are now ") + target + QStringLiteral("."));
@@ -398,9 +507,11 @@ void ServerConnection::completeLogin(const QString& target) {
     if (target != m_defaultNick && !asciiEqualsIgnoreCase(target, QStringLiteral("auth")))
         sendLine(QStringLiteral("NICK ") + m_defaultNick);
     setStatus(QStringLiteral("Ready."));
+    m_retryAttempt = false;
+    m_watch.loggedIn();
     if (m_currentServerPort < LoggedInPortMark)
         m_services.settings->recent.add(m_serverDescription, m_currentServerHost,
-                                        QString::number(m_currentServerPort));
+                                        ServerPort{m_currentServerPort, m_currentTls}.text());
     m_lagisontimer.resetTicks();
     m_notify.poll();
     m_lagisontimer.start();
@@ -413,7 +524,18 @@ void ServerConnection::completeLogin(const QString& target) {
         sendLine(QStringLiteral("AWAY :") + convertescapes(messages.away));
     else
         sendLine(QStringLiteral("AWAY"));
+    rejoinChannels();
     emit loginCompleted();
+}
+
+void ServerConnection::rejoinChannels() {
+    // Chats kept over a lost connection; after a disconnect there are none.
+    for (Tpickeritem* chat : m_services.chats->openChats()) {
+        if (chat->chattype != 0 || chat->channel.isEmpty())
+            continue;
+        sendLine(QStringLiteral("JOIN ") + chat->channel +
+                 (chat->key.isEmpty() ? QString() : u' ' + chat->key));
+    }
 }
 
 // --- sending --------------------------------------------------------------
@@ -428,6 +550,9 @@ void ServerConnection::sendLine(const QString& line, SendLane lane,
                                 OutputStage::Dropped dropped) {
     if (!isConnected())
         return;
+    if (line.startsWith(QLatin1String("QUIT"), Qt::CaseInsensitive) &&
+        (line.size() == 4 || line[4] == u' '))
+        m_userClosing = true;
     m_output.deliver(splitOutgoingLine(line), lane, std::move(dropped));
 }
 
@@ -455,12 +580,22 @@ void ServerConnection::sendQuit() {
 
 void ServerConnection::connectbuttondisconnectClick() {
     m_lookupPending = false;
+    m_watch.cancelRetry();
+    m_retryAttempt = false;
     sendQuit();
     disconnectCleanup();
 }
 
 void ServerConnection::disconnectCleanup() {
+    m_watch.cancelRetry();
+    m_retryAttempt = false;
+    tearDown(false);
+}
+
+void ServerConnection::tearDown(bool keepChats) {
     m_lookupPending = false;
+    m_watch.unwatch();
+    m_caps.reset();
     m_services.events->fireChatEvent(nullptr, QStringLiteral("you disconnecting from server"));
     m_receiveBuffer.clear();
     m_receiveTimer.stop();
@@ -489,13 +624,24 @@ void ServerConnection::disconnectCleanup() {
     m_services.teardown->freeDccChatsAndTransfers();
     m_services.teardown->switchFileServerOff();
     m_ident.close();
-    m_services.teardown->removeAllChats();
-    m_services.ui->selectPickerTop();
+    if (keepChats) {
+        // Their members come again with the NAMES of the rejoin.
+        for (Tpickeritem* chat : m_services.chats->openChats())
+            if (chat->nicklist) {
+                chat->nicklist->clear();
+                m_services.chats->chatChanged(chat, ChatChange::Members);
+            }
+    } else {
+        m_services.teardown->removeAllChats();
+        m_services.ui->selectPickerTop();
+    }
     emit disconnected();
 }
 
 void ServerConnection::shutdown() {
     m_shuttingDown = true;
+    m_watch.cancelRetry();
+    m_watch.unwatch();
     m_lookupPending = false;
     setStatus(QStringLiteral("Shutting Down..."));
     m_services.raw->endRawLog();

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "net/capabilities.h"
 #include "net/channelmodes.h"
 #include "net/clientsocket.h"
+#include "net/connectionwatch.h"
 #include "net/connectionhooks.h"
 #include "net/ctcp.h"
 #include "net/inquiries.h"
 #include "net/nullparts.h"
 #include "net/identserver.h"
 #include "net/lagisontimer.h"
+#include "net/login.h"
 #include "net/notifylist.h"
 #include "net/outputstage.h"
 #include "net/receivebuffer.h"
 #include "net/serverdispatcher.h"
 #include "net/userdispatcher.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
@@ -68,7 +72,7 @@ public:
     void connectToServer(const QString& description, const QString& host,
                          const QString& portText);
     // A recent server: no port choice.
-    void connectToRecent(const QString& description, const QString& host, int port);
+    void connectToRecent(const QString& description, const QString& host, ServerPort port);
     void connectbuttondisconnectClick();
     // The main window closing.
     void shutdown();
@@ -101,6 +105,10 @@ public:
     bool loginCheck(const IrcMessage& line);
     void completeLogin(const QString& target);
     void nicknameRefused(const QString& refused);
+    CapNegotiation& capabilities() { return m_caps; }
+    ConnectionWatch& watch() { return m_watch; }
+    // When the line being handled was sent: its server-time tag, else now.
+    QDateTime lineTime() const;
     FrontEnd& frontEnd() const { return *m_services.ui; }
     ChatEventSink& chatEvents() const { return *m_services.events; }
     ChatAccess& chats() const { return *m_services.chats; }
@@ -130,6 +138,9 @@ public:
     void setDefaultNick(const QString& nick) { m_defaultNick = nick; }
     const QString& currentServerHost() const { return m_currentServerHost; }
     int currentServerPort() const { return m_currentServerPort; }
+    bool currentServerTls() const { return m_currentTls; }
+    // The key of the server's accepted certificate: "host:port".
+    QString certificateKey() const;
     const QString& serverDescription() const { return m_serverDescription; }
     const QString& localAddress() const { return m_localAddress; }
     const QString& pongLine() const { return m_pongLine; }
@@ -165,11 +176,19 @@ private:
     void ircsocketDisconnect();
     void ircsocketTimeOut();
     void ircsocketConnectFailed(const QString& message);
+    void certificateRefused(const QString& fingerprint, const QString& reason);
+    void connectionLost(const QString& status);
+    void retryConnect();
+    // Leaves chats and their channels in place when the connection is to be
+    // tried again.
+    void tearDown(bool keepChats);
+    void rejoinChannels();
+    void handleBareLine(const IrcMessage& message);
     void runReceiveBatch();
     // False when the budget ran out with lines left; -1 means no budget.
     bool handleBufferedLines(int budgetMs, const QElapsedTimer* batch = nullptr);
     // ERROR: the reason from its first "(" goes to the status line.
-    void handleErrorLine(const QString& reason);
+    void handleErrorLine(const IrcMessage& message);
     void sendUserLine();
     void sendQuit();
     void openIdent();
@@ -189,6 +208,8 @@ private:
     CtcpHandler m_ctcp;
     InquiryList m_inquiries;
     ChannelModeRules m_modeRules;
+    CapNegotiation m_caps;
+    ConnectionWatch m_watch;
     LineDispatcher* m_dispatcher = this;
     NullChatAccess m_nullChats;
     NullProtection m_nullProtection;
@@ -205,6 +226,13 @@ private:
     QString m_pongLine;
     QString m_currentServerHost;
     int m_currentServerPort = 0;
+    bool m_currentTls = false;
+    // A QUIT went out: the close that follows is the user's.
+    bool m_userClosing = false;
+    bool m_reconnecting = false;
+    // This connect is a reconnect: its failure waits and tries again.
+    bool m_retryAttempt = false;
+    QDateTime m_lineTime;
     QString m_serverDescription;
     QString m_defaultNick = QStringLiteral("Yournick");
     QString m_startNick;

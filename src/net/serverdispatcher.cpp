@@ -49,9 +49,15 @@ void ServerMessageDispatcher::buildTable() {
         {366, &ServerMessageDispatcher::namesEnd},
         {367, &ServerMessageDispatcher::banEntry},
         {368, &ServerMessageDispatcher::banListEnd},
+        {730, &ServerMessageDispatcher::monitorOnline},
+        {731, &ServerMessageDispatcher::monitorOffline},
+        {734, &ServerMessageDispatcher::monitorListFull},
     };
     for (const auto& [number, handler] : replies)
         m_numerics.insert(number, handler);
+    for (int n = 900; n <= 908; ++n)
+        m_numerics.insert(n, &ServerMessageDispatcher::saslReply);
+    m_commands.insert(QStringLiteral("CAP"), &ServerMessageDispatcher::capability);
 
     m_errorTexts = {
         {401, QStringLiteral("ERROR: %1 doesn't exist on this IRC Network.")},
@@ -109,8 +115,42 @@ void ServerMessageDispatcher::dispatchServerLine(const IrcMessage& line) {
         m_connection.frontEnd().appendServerMessage(textAfterTarget(line));
         return;
     }
-    if (const Handler handler = m_numerics.value(line.numeric(), nullptr))
+    const Handler handler = line.numeric() >= 0
+                                ? m_numerics.value(line.numeric(), nullptr)
+                                : m_commands.value(line.command().toString().toUpper(), nullptr);
+    if (handler)
         (this->*handler)(line);
+}
+
+void ServerMessageDispatcher::capability(const IrcMessage& line) {
+    m_connection.capabilities().handleCap(line);
+}
+
+void ServerMessageDispatcher::saslReply(const IrcMessage& line) {
+    m_connection.capabilities().handleSaslNumeric(line);
+}
+
+void ServerMessageDispatcher::monitorOnline(const IrcMessage& line) {
+    // me :nick!user@host,nick2!user@host
+    QStringList nicks;
+    for (const QString& target : line.paramText(line.paramCount() - 1).split(u',', Qt::SkipEmptyParts))
+        nicks << target.section(u'!', 0, 0);
+    m_connection.notifyList().monitorReply(nicks, true);
+    emit m_connection.notifyChanged();
+}
+
+void ServerMessageDispatcher::monitorOffline(const IrcMessage& line) {
+    m_connection.notifyList().monitorReply(
+        line.paramText(line.paramCount() - 1).split(u',', Qt::SkipEmptyParts), false);
+    emit m_connection.notifyChanged();
+}
+
+void ServerMessageDispatcher::monitorListFull(const IrcMessage& line) {
+    // me limit nicks :Monitor list is full
+    if (line.paramCount() < 3)
+        return;
+    m_connection.notifyList().monitorRefused(line.paramText(2).split(u',', Qt::SkipEmptyParts));
+    emit m_connection.notifyChanged();
 }
 
 
@@ -172,6 +212,8 @@ void ServerMessageDispatcher::supported(const IrcMessage& line) {
             m_connection.modeRules().setChanModes(token.mid(10).toString());
         else if (token.startsWith(QLatin1String("STATUSMSG=")))
             m_connection.modeRules().setStatusMsg(token.mid(10).toString());
+        else if (token == QLatin1String("MONITOR") || token.startsWith(QLatin1String("MONITOR=")))
+            m_connection.notifyList().setMonitorOffered(true);
     }
 }
 

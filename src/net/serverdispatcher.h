@@ -47,9 +47,16 @@ private:
     void namesEnd(const IrcMessage& line);
     void banEntry(const IrcMessage& line);
     void banListEnd(const IrcMessage& line);
+    void capability(const IrcMessage& line);
+    void saslReply(const IrcMessage& line);
+    void monitorOnline(const IrcMessage& line);
+    void monitorOffline(const IrcMessage& line);
+    void monitorListFull(const IrcMessage& line);
 
     ServerConnection& m_connection;
     QHash<int, Handler> m_numerics;
+    // Commands other than numerics and NOTICE.
+    QHash<QString, Handler> m_commands;
     // Error numerics shown in the status line; %1 is the text's first word.
     QHash<int, QString> m_errorTexts;
     QString m_summaryText;

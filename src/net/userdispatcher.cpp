@@ -55,16 +55,19 @@ UserMessageDispatcher::UserMessageDispatcher(ServerConnection& connection)
                   {QLatin1StringView("MODE"), &Self::onMode, false},
                   {QLatin1StringView("TOPIC"), &Self::onTopic, false},
                   {QLatin1StringView("INVITE"), &Self::onInvite, false},
-                  {QLatin1StringView("KICK"), &Self::onKick, false}};
+                  {QLatin1StringView("KICK"), &Self::onKick, false},
+                  {QLatin1StringView("AWAY"), &Self::onAway, false}};
 }
 
 void UserMessageDispatcher::dispatchUserLine(const IrcMessage& message) {
-    if (!message.isUserPrefix() || message.nick().isEmpty() || message.paramCount() == 0)
+    using Self = UserMessageDispatcher;
+    if (!message.isUserPrefix() || message.nick().isEmpty())
         return;
     const auto found = std::find_if(m_commands.cbegin(), m_commands.cend(), [&](const Command& c) {
         return message.isCommand(c.name);
     });
-    if (found == m_commands.cend())
+    // "AWAY" alone says the user is back; every other command has a target.
+    if (found == m_commands.cend() || (message.paramCount() == 0 && found->handler != &Self::onAway))
         return;
     const UserLine line{message, message.nick().toString(), asciiLower(message.userHost().toString()),
                         message.paramText(0)};
@@ -309,6 +312,15 @@ void UserMessageDispatcher::privateMessage(const UserLine& line, const QString& 
     m_connection.dcc().fileServerTrigger(line.nick, text);
     m_connection.chats().deliverPrivateMessage(line.nick, line.address,
                                                u'<' + line.nick + QStringLiteral("> ") + text);
+}
+
+void UserMessageDispatcher::onAway(const UserLine& line) {
+    // away-notify: a reason means away, none means back.
+    const bool away = !line.message.param(0).isEmpty();
+    ChatAccess& chats = m_connection.chats();
+    for (Tpickeritem* chat : chats.openChats())
+        if (chat->nicklist && chat->nicklist->setaway(line.nick, away))
+            chats.chatChanged(chat, ChatChange::Members);
 }
 
 void UserMessageDispatcher::onNotice(const UserLine& line) {

@@ -56,6 +56,7 @@ private:
     void onPrivmsg(const UserLine& line);
     void onNotice(const UserLine& line);
     void onMode(const UserLine& line);
+    void onAway(const UserLine& line);
 
     void privateMessage(const UserLine& line, const QString& text);
     void channelMessage(const UserLine& line, const QString& channel, QChar rank,

@@ -38,8 +38,8 @@ bool IniFile::load(const QString& path) {
     return true;
 }
 
-bool IniFile::save(const QString& path) const {
-    return writeTextFile(path, toText());
+bool IniFile::save(const QString& path, bool ownerOnly) const {
+    return writeTextFile(path, toText(), ownerOnly ? FileAccess::OwnerOnly : FileAccess::KeepMode);
 }
 
 void IniFile::parse(const QString& text) {

@@ -16,7 +16,7 @@ public:
     // A missing file is an empty ini; false only when it exists and can't be read.
     bool load(const QString& path);
     // Writes through a temporary file and a rename that keeps the file's mode.
-    bool save(const QString& path) const;
+    bool save(const QString& path, bool ownerOnly = false) const;
 
     void parse(const QString& text);
     QString toText() const;

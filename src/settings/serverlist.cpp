@@ -282,9 +282,9 @@ QString defaultServerListText() {
     };
     static const Network networks[] = {
         {"Local", "Local ngircd", "127.0.0.1", "6667"},
-        {"Libera.Chat", "Libera.Chat random server", "irc.libera.chat", "6665,6666,6667"},
-        {"OFTC", "OFTC random server", "irc.oftc.net", "6667"},
-        {"EFnet", "EFnet random server", "irc.efnet.org", "6667"},
+        {"Libera.Chat", "Libera.Chat random server", "irc.libera.chat", "+6697,6665,6666,6667"},
+        {"OFTC", "OFTC random server", "irc.oftc.net", "+6697,6667"},
+        {"EFnet", "EFnet random server", "irc.efnet.org", "+9999,6667"},
         {"IRCnet", "IRCnet random server", "open.ircnet.net", "6667"},
         {"QuakeNet", "QuakeNet random server", "irc.quakenet.org", "6667"},
         {"Undernet", "Undernet random server", "irc.undernet.org", "6667"},

@@ -34,6 +34,26 @@ bool onlyOneIsOn(const IniFile& ini, const QString& section, const QString& key)
     return ini.value(section, key) == QLatin1String("1");
 }
 
+const QString Certificates = QStringLiteral("CERTIFICATES");
+
+// One "host:port fingerprint" line each.
+void loadCertificates(const IniFile& ini, QHash<QString, QString>& certificates) {
+    certificates.clear();
+    for (const QString& line : ini.numberedList(Certificates)) {
+        const QString server = line.section(u' ', 0, 0);
+        const QString fingerprint = line.section(u' ', 1, 1);
+        if (!server.isEmpty() && !fingerprint.isEmpty()) certificates.insert(server, fingerprint);
+    }
+}
+
+void saveCertificates(IniFile& ini, const QHash<QString, QString>& certificates) {
+    QStringList lines;
+    for (auto it = certificates.cbegin(); it != certificates.cend(); ++it)
+        lines << it.key() + u' ' + it.value();
+    lines.sort();
+    ini.setNumberedList(Certificates, lines);
+}
+
 // MESSAGES keys in their stored order: the texts, then the flags, whose
 // names do not say which box they hold.
 const struct {
@@ -184,6 +204,7 @@ void loadMiscSwitches(const IniFile& ini, Settings& s) {
     s.sendQueue.autoqueue =
         std::clamp(ini.intValue(Misc, QStringLiteral("autoqueue"), 50), 1, 10000);
     s.chats.maxlines = std::max(ini.intValue(Misc, QStringLiteral("maxlines"), 0), 0);
+    s.chats.timestamps = onlyOneIsOn(ini, Misc, QStringLiteral("timestamps"));
 }
 
 void loadDcc(const IniFile& ini, Settings& s) {
@@ -205,6 +226,8 @@ void loadIdentity(const IniFile& ini, Settings& s) {
     s.user.name = ini.value(User, QStringLiteral("name"));
     s.user.email = ini.value(User, QStringLiteral("email"));
     s.user.identd = ini.value(User, QStringLiteral("identd"));
+    s.user.saslAccount = ini.value(User, QStringLiteral("saslaccount"));
+    s.user.saslPassword = ini.value(User, QStringLiteral("saslpassword"));
 }
 
 void loadRecent(const IniFile& ini, Settings& s) {
@@ -249,13 +272,19 @@ void loadWindowSection(const IniFile& ini, Settings& s) {
     loadWindow(ini, s.window);
 }
 
+void loadCertificateSection(const IniFile& ini, Settings& s) {
+    loadCertificates(ini, s.certificates);
+}
+
 // The poster keys come first (the picker needs them), the window last.
-const LoadStep LoadOrder[] = {
-    loadPosterKeys,     loadScriptsLast,  loadBrowser,     loadBookmark,        loadSoundRequests,
-    loadModName,        loadFilters,      loadEventSounds, loadAliases,         loadNicknames,
-    loadMiscSwitches,   loadDcc,          loadIdentity,    loadRecent,          loadNotify,
-    loadDisplaySection, loadMessageTexts, loadFavorites,   loadMessageSwitches, loadPrivateChat,
-    loadWindowSection};
+const LoadStep LoadOrder[] = {loadPosterKeys,        loadScriptsLast,   loadBrowser,
+                              loadBookmark,          loadSoundRequests, loadModName,
+                              loadFilters,           loadEventSounds,   loadAliases,
+                              loadNicknames,         loadMiscSwitches,  loadDcc,
+                              loadIdentity,          loadRecent,        loadNotify,
+                              loadDisplaySection,    loadMessageTexts,  loadFavorites,
+                              loadMessageSwitches,   loadPrivateChat,   loadWindowSection,
+                              loadCertificateSection};
 
 void saveModName(IniFile& ini, const Settings& s) {
     ini.setValue(Misc, QStringLiteral("modname"), s.modname);
@@ -318,12 +347,15 @@ void saveMiscSwitches(IniFile& ini, const Settings& s) {
     ini.setValue(Misc, QStringLiteral("sendinterval"), s.sendQueue.sendinterval);
     ini.setValue(Misc, QStringLiteral("autoqueue"), s.sendQueue.autoqueue);
     ini.setValue(Misc, QStringLiteral("maxlines"), s.chats.maxlines);
+    ini.setValue(Misc, QStringLiteral("timestamps"), flag(s.chats.timestamps));
 }
 
 void saveIdentity(IniFile& ini, const Settings& s) {
     ini.setValue(User, QStringLiteral("name"), s.user.name.trimmed());
     ini.setValue(User, QStringLiteral("email"), s.user.email.trimmed());
     ini.setValue(User, QStringLiteral("identd"), s.user.identd.trimmed());
+    ini.setValue(User, QStringLiteral("saslaccount"), s.user.saslAccount.trimmed());
+    ini.setValue(User, QStringLiteral("saslpassword"), s.user.saslPassword);
 }
 
 void saveRecent(IniFile& ini, const Settings& s) {
@@ -370,14 +402,18 @@ void savePrivateChat(IniFile& ini, const Settings& s) {
     ini.setValue(PrivateChat, QStringLiteral("ignoreall"), flag(s.ignoreAllPrivateChats));
 }
 
+void saveCertificateSection(IniFile& ini, const Settings& s) {
+    saveCertificates(ini, s.certificates);
+}
+
 // The IGNORE section goes between these two runs.
 const SaveStep SaveBeforeIgnore[] = {saveModName,          saveScriptsLast,   saveFilters,
                                      saveAliases,          saveWindowSection, saveBookmark,
                                      savePosterAndBrowser, saveSound,         saveNicknames,
                                      saveMiscSwitches,     saveIdentity,      saveRecent};
-const SaveStep SaveAfterIgnore[] = {saveDcc,          saveNotify,    saveDisplaySection,
-                                    saveMessageTexts, saveFavorites, saveMessageSwitches,
-                                    savePrivateChat};
+const SaveStep SaveAfterIgnore[] = {
+    saveDcc,       saveNotify,          saveDisplaySection, saveMessageTexts,
+    saveFavorites, saveMessageSwitches, savePrivateChat,    saveCertificateSection};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "settings/recentservers.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,9 @@ struct UserSettings {
     QString name;   // nametext
     QString email;  // emailtext, sent as the user name
     QString identd; // identdtext
+    // SASL PLAIN; no account: no SASL.
+    QString saslAccount;  // key saslaccount
+    QString saslPassword; // key saslpassword
 };
 
 // MESSAGES. The key names of the flags are crossed on purpose: stored files
@@ -54,6 +58,7 @@ struct ChatSwitches {
     bool autolog = false;       // ToolButton7 "Auto-Log all Chats"
     bool ignoretraffic = false; // ToolButton4 "Hide All Channel Joins/Parts/Quits"
     int maxlines = 0;           // lines a chat keeps at most; 0 keeps every line
+    bool timestamps = false;    // "[HH:MM] " before chat lines
 };
 
 // MISC sendburst and sendinterval: lines that go out at once, then one a
@@ -156,6 +161,10 @@ struct Settings {
     FileServerSettings fileServer;
     QString scriptslast = QStringLiteral("0dsae"); // SCRIPTS last: the script file up to its "."
     QString modname = QStringLiteral("1");         // MISC modname: the menu mod file, no folder
+    // CERTIFICATES: SHA-256 fingerprints (hex) the user accepted, by "host:port".
+    QHash<QString, QString> certificates;
+    // The ini must be private to its owner: it holds a password.
+    bool holdsSecret() const { return !user.saslPassword.isEmpty(); }
 };
 
 // Sorted as the nickname list box sorts: case-insensitively, then exactly.

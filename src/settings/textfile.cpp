@@ -21,10 +21,16 @@ TextFileRead readTextFile(const QString& path, QString& text) {
     return TextFileRead::Ok;
 }
 
-bool writeTextFile(const QString& path, const QString& text) {
+bool writeTextFile(const QString& path, const QString& text, FileAccess access) {
     // QSaveFile gives the temporary file the existing file's mode before the rename.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
+    // Before any byte is written, so the secret is never readable by others.
+    if (access == FileAccess::OwnerOnly &&
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

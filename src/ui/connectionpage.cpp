@@ -119,6 +119,12 @@ QWidget* ConnectionPage::buildIdentityBox() {
                  boundLineEdit(QStringLiteral("emailtext"), user.email, box));
     form->addRow(QStringLiteral("Identd:"),
                  boundLineEdit(QStringLiteral("identdtext"), user.identd, box));
+    // SASL PLAIN at login; both empty: no SASL.
+    form->addRow(QStringLiteral("Account:"),
+                 boundLineEdit(QStringLiteral("saslaccounttext"), user.saslAccount, box));
+    QLineEdit* password = boundLineEdit(QStringLiteral("saslpasswordtext"), user.saslPassword, box);
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Password:"), password);
     m_mynicklistbox = new QListWidget(box);
     m_mynicklistbox->setObjectName(QStringLiteral("mynicklistbox"));
     m_mynicklistbox->setMaximumHeight(110);

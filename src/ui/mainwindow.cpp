@@ -180,8 +180,8 @@ QWidget* MainWindow::buildScroller(QWidget* parent) {
     return scroller;
 }
 
-// The two tool bar toggles for chats. They only edit the settings, which the
-// registry reads when it opens a chat: chats already open keep what they had.
+// The tool bar toggles for chats. They only edit the settings, which the
+// registry reads when it opens a chat (time stamps: as it writes each line).
 QWidget* MainWindow::buildChatSwitches(QWidget* parent) {
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("chatswitches"));
@@ -197,6 +197,8 @@ QWidget* MainWindow::buildChatSwitches(QWidget* parent) {
         {"ToolButton4", "Hide All Channel Joins/Parts/Quits", QStyle::SP_DialogNoButton,
          &ChatSwitches::ignoretraffic},
         {"ToolButton7", "Auto-Log all Chats", QStyle::SP_DialogSaveButton, &ChatSwitches::autolog},
+        {"timestampsbutton", "Time Stamps before Chat Lines", QStyle::SP_FileDialogDetailedView,
+         &ChatSwitches::timestamps},
     };
     for (const auto& entry : switches) {
         auto* button = new QToolButton(bar);

@@ -246,15 +246,14 @@ void ServerPanel::chooseRecent(int slot) {
     if (!m_connection || m_settings.recent.isEmpty(slot))
         return;
     const RecentServer server = m_settings.recent.at(slot);
-    bool isNumber = false;
-    const int port = server.port.toInt(&isNumber);
-    if (!isNumber) {
+    const std::optional<ServerPort> port = ServerPort::parse(server.port);
+    if (!port || server.port.isEmpty() || server.port == QLatin1String("+")) {
         if (m_frontEnd)
             m_frontEnd->setStatus(
                 QStringLiteral("Can't use this recent server: its port is not a number."));
         return;
     }
-    m_connection->connectToRecent(server.description, server.host, port);
+    m_connection->connectToRecent(server.description, server.host, *port);
 }
 
 void ServerPanel::clearRecent() {

@@ -26,6 +26,7 @@ private slots:
     void logsInAndAnswersPing();
     void errorLineDisconnectsWithReason();
     void serverCloseCleansUp();
+    void lostLoginCleansUpButKeepsChats();
     void refusedConnectReturnsToIdle();
     void unknownHostIsReported();
     void unusableAddressAddsHint();
@@ -84,12 +85,12 @@ void TestConnectionScripted::errorLineDisconnectsWithReason() {
 }
 
 void TestConnectionScripted::serverCloseCleansUp() {
+    // Closed before the login completed: nothing worth trying again.
     ScriptedServer server;
     ConnectionHarness h;
     h.connectTo(server.port());
     QVERIFY(server.waitForClient());
-    server.sendWelcome(QStringLiteral("zeph"));
-    QTRY_VERIFY(h.connection->isLoggedIn());
+    server.waitForLine(QStringLiteral("USER"));
     server.closeClient();
     QTRY_COMPARE(h.connection->connectionState(), QStringLiteral("disconnected"));
     QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{true, false}));
@@ -102,6 +103,33 @@ void TestConnectionScripted::serverCloseCleansUp() {
     QVERIFY(h.ui.serverMessages.isEmpty());
     QCOMPARE(h.events.count(QStringLiteral("you disconnecting from server")), 1);
     QCOMPARE(h.raw.logEnds, 1);
+    QVERIFY(!h.connection->watch().retryPending());
+}
+
+void TestConnectionScripted::lostLoginCleansUpButKeepsChats() {
+    ScriptedServer server;
+    ConnectionHarness h;
+    h.connectTo(server.port());
+    QVERIFY(server.waitForClient());
+    server.sendWelcome(QStringLiteral("zeph"));
+    QTRY_VERIFY(h.connection->isLoggedIn());
+    server.closeClient();
+    QTRY_COMPARE(h.connection->connectionState(), QStringLiteral("disconnected"));
+    QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{false, true}));
+    QCOMPARE(h.ui.lastStatus(), QStringLiteral("Connection lost. Reconnecting in 10 seconds..."));
+    QVERIFY(!h.connection->lagisontimer().isActive());
+    QVERIFY(!h.connection->ident().isListening());
+    // The chats stay for the rejoin; the rest goes as on any disconnect.
+    QCOMPARE(h.teardown.calls, (QStringList{"offers", "dcc", "fileserver"}));
+    QCOMPARE(h.ui.pickerTopSelected, 0);
+    QVERIFY(h.ui.serverMessages.isEmpty());
+    QCOMPARE(h.events.count(QStringLiteral("you disconnecting from server")), 1);
+    QCOMPARE(h.raw.logEnds, 1);
+    QVERIFY(h.connection->watch().retryPending());
+    // The user's disconnect ends the wait.
+    h.connection->connectbuttondisconnectClick();
+    QVERIFY(!h.connection->watch().retryPending());
+    QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{true, false}));
 }
 
 void TestConnectionScripted::refusedConnectReturnsToIdle() {
@@ -195,7 +223,8 @@ void TestConnectionScripted::noMotdCompletesLoginOnce() {
     QTRY_COMPARE(h.ui.statuses.filter(QStringLiteral("ERROR: Server has no MOTD.")).size(), 2);
     QCOMPARE(h.ui.statuses.count(QStringLiteral("Ready.")), 1);
     QCOMPARE(h.events.count(QStringLiteral("You Connecting to Server")), 1);
-    QCOMPARE(server.receivedLines().filter(QStringLiteral("AWAY")).size(), 1);
+    // The line may still be on its way through loopback.
+    QTRY_COMPARE(server.receivedLines().filter(QStringLiteral("AWAY")).size(), 1);
 }
 
 void TestConnectionScripted::starNoticesGoToTheServerView() {

@@ -66,8 +66,10 @@ void TestConnectionServers::serverClosingTheConnection() {
     server.reset();
     QTRY_COMPARE_WITH_TIMEOUT(h.connection->connectionState(), QStringLiteral("disconnected"),
                               10000);
-    QCOMPARE(h.ui.lastStatus(), QStringLiteral("Disconnected."));
-    QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{true, false}));
+    // Lost after the login: the chats stay and a reconnect waits.
+    QCOMPARE(h.ui.lastStatus(), QStringLiteral("Connection lost. Reconnecting in 10 seconds..."));
+    QVERIFY(h.connection->watch().retryPending());
+    QCOMPARE(h.ui.buttons(), (RecordingFrontEnd::Buttons{false, true}));
 }
 
 void TestConnectionServers::disconnectLeavesEverythingClean() {

@@ -35,6 +35,11 @@ QString InspircdServer::writeConfig() {
             return QString();
         config += QStringLiteral("<files motd=\"%1\">\n").arg(path(QStringLiteral("motd.txt")));
     }
+    if (m_monitorEntries > 0)
+        config += QStringLiteral("<module name=\"cap\">\n<module name=\"ircv3\">\n"
+                                 "<module name=\"ircv3_servertime\">\n<module name=\"namesx\">\n"
+                                 "<module name=\"monitor\">\n<monitor maxentries=\"%1\">\n")
+                      .arg(m_monitorEntries);
     const QString name = QStringLiteral("inspircd.conf");
     return writeFile(name, config.toUtf8()) ? path(name) : QString();
 }

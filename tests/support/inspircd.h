@@ -16,6 +16,9 @@ public:
     ~InspircdServer() override { stop(); }
 
     static QString serverName() { return QStringLiteral("irc.inspircd.test"); }
+    // Call before start(): loads the capability modules (cap, multi-prefix,
+    // away-notify, server-time) and MONITOR with room for this many entries.
+    void enableModern(int monitorEntries) { m_monitorEntries = monitorEntries; }
 
 protected:
     QString program() const override { return QStringLiteral("inspircd"); }
@@ -27,4 +30,5 @@ protected:
 private:
     bool m_withMotd;
     bool m_defaultFloodLimits;
+    int m_monitorEntries = 0; // 0: no modern modules
 };

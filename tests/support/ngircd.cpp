@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 QStringList NgircdServer::arguments(const QString& configPath) const {
     return {QStringLiteral("-n"), QStringLiteral("-f"), configPath};
@@ -9,6 +10,18 @@ QStringList NgircdServer::arguments(const QString& configPath) const {
 
 QString NgircdServer::readyMarker() const {
     return QStringLiteral("Now listening on [127.0.0.1]:%1 ").arg(port());
+}
+
+bool NgircdServer::makeCertificate() const {
+    const auto run = [](const QStringList& arguments) {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), arguments);
+        return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit &&
+               openssl.exitCode() == 0;
+    };
+    return run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                "/CN=127.0.0.1", "-keyout", path("key.pem"), "-out", path("cert.pem")}) &&
+           run({"dhparam", "-dsaparam", "-out", path("dh.pem"), "2048"});
 }
 
 QString NgircdServer::writeConfig() {
@@ -46,6 +59,16 @@ QString NgircdServer::writeConfig() {
                                         "PAM = no\n"
                                         "Ident = no\n"
                                         "DNS = no\n");
+    QString tls;
+    if (m_tls) {
+        if (!QFile::exists(certificatePath()) && !makeCertificate())
+            return QString();
+        m_tlsPort = freeLoopbackPort();
+        tls = QStringLiteral("[SSL]\nCertFile = %1\nKeyFile = %2\nDHFile = %3\nPorts = %4\n")
+                  .arg(certificatePath(), path(QStringLiteral("key.pem")),
+                       path(QStringLiteral("dh.pem")))
+                  .arg(m_tlsPort);
+    }
     const QString name = QStringLiteral("ngircd.conf");
-    return writeFile(name, (global + rest).toUtf8()) ? path(name) : QString();
+    return writeFile(name, (global + rest + tls).toUtf8()) ? path(name) : QString();
 }

@@ -11,6 +11,11 @@ public:
     ~NgircdServer() override { stop(); }
 
     static QString serverName() { return QStringLiteral("irc.test.local"); }
+    // Call before start(): a second port takes TLS with a self-signed
+    // certificate for 127.0.0.1 made by openssl into folder().
+    void enableTls() { m_tls = true; }
+    quint16 tlsPort() const { return m_tlsPort; }
+    QString certificatePath() const { return path(QStringLiteral("cert.pem")); }
 
 protected:
     QString program() const override { return QStringLiteral("ngircd"); }
@@ -20,5 +25,8 @@ protected:
     QString failureMarker() const override { return QStringLiteral("Can't bind socket"); }
 
 private:
+    bool makeCertificate() const;
     bool m_withMotd;
+    bool m_tls = false;
+    quint16 m_tlsPort = 0;
 };

@@ -197,18 +197,22 @@ void TestUiMainWindow::connectButtonLogsInToTheSelectedServer() {
 void TestUiMainWindow::chatSwitchesStartFromTheSettings_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("flag"); // 0 ignoretraffic, 1 autolog, 2 timestamps
     QTest::newRow("hide traffic") << "ToolButton4"
-                                  << "Hide All Channel Joins/Parts/Quits";
+                                  << "Hide All Channel Joins/Parts/Quits" << 0;
     QTest::newRow("auto-log") << "ToolButton7"
-                              << "Auto-Log all Chats";
+                              << "Auto-Log all Chats" << 1;
+    QTest::newRow("time stamps") << "timestampsbutton"
+                                 << "Time Stamps before Chat Lines" << 2;
 }
 
 void TestUiMainWindow::chatSwitchesStartFromTheSettings() {
     QFETCH(QString, button);
     QFETCH(QString, hint);
+    QFETCH(int, flag);
     for (const bool down : {false, true}) {
         Settings settings;
-        settings.chats = {down, down};
+        settings.chats.autolog = settings.chats.ignoretraffic = settings.chats.timestamps = down;
         ServerList servers;
         MainWindow window(settings, servers);
         window.show();
@@ -219,8 +223,9 @@ void TestUiMainWindow::chatSwitchesStartFromTheSettings() {
         QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(toggle->isChecked(), !down);
         const ChatSwitches after = settings.chats;
-        QCOMPARE(button == "ToolButton4" ? after.ignoretraffic : after.autolog, !down);
-        QCOMPARE(button == "ToolButton4" ? after.autolog : after.ignoretraffic, down);
+        const QList<bool> flags{after.ignoretraffic, after.autolog, after.timestamps};
+        for (int i = 0; i < flags.size(); ++i)
+            QCOMPARE(flags[i], i == flag ? !down : down);
     }
 }
 

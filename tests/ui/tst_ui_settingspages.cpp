@@ -35,6 +35,7 @@ private slots:
     void joinButtonBuildsTheChannel();
     void favoritesAddJoinAndRemove();
     void inviteAndPrivateChatFields();
+    void saslFieldsEditTheIdentity();
     void addUserNumbersNewNicks_data();
     void addUserNumbersNewNicks();
     void editNeedsThePermission();
@@ -383,6 +384,21 @@ void TestUiSettingsPages::favoritesAddJoinAndRemove() {
     list->item(2)->setSelected(true);
     p.child<QToolButton>("ToolButton22")->click();
     QCOMPARE(p.me.settings.favchannels, QStringList{"#linux  -  penguins"});
+}
+
+void TestUiSettingsPages::saslFieldsEditTheIdentity() {
+    Settings settings;
+    ServerList servers;
+    ConnectionPage page(settings, servers);
+    auto* account = page.findChild<QLineEdit*>(QStringLiteral("saslaccounttext"));
+    auto* password = page.findChild<QLineEdit*>(QStringLiteral("saslpasswordtext"));
+    QVERIFY(account && password);
+    QTest::keyClicks(account, QStringLiteral("acct"));
+    QTest::keyClicks(password, QStringLiteral("s3cret"));
+    QCOMPARE(settings.user.saslAccount, QStringLiteral("acct"));
+    QCOMPARE(settings.user.saslPassword, QStringLiteral("s3cret"));
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QVERIFY(settings.holdsSecret());
 }
 
 void TestUiSettingsPages::inviteAndPrivateChatFields() {

@@ -27,6 +27,10 @@ void TestAppCommandLine::parsesIrcUrls_data() {
     QTest::newRow("flags after comma") << "irc://h/room,needpass" << true << "h" << "6667"
                                        << "#room";
     QTest::newRow("trailing slash") << "irc://h/" << true << "h" << "6667" << "";
+    QTest::newRow("ircs default port") << "ircs://irc.example.org/room" << true
+                                       << "irc.example.org" << "+6697" << "#room";
+    QTest::newRow("ircs with port") << "IRCS://h:7070" << true << "h" << "+7070" << "";
+    QTest::newRow("ircs without host") << "ircs:///room" << false << "" << "" << "";
     QTest::newRow("wrong scheme") << "http://h/room" << false << "" << "" << "";
     QTest::newRow("no host") << "irc:///room" << false << "" << "" << "";
 }
@@ -56,6 +60,7 @@ void TestAppCommandLine::parsesArguments_data() {
     QTest::newRow("unknown option") << QStringList{"zephlinirc", "--frobnicate"} << "" << false
                                     << true;
     QTest::newRow("bad url") << QStringList{"zephlinirc", "irc:nothing"} << "" << false << true;
+    QTest::newRow("ircs url") << QStringList{"zephlinirc", "ircs://h/c"} << "" << true << false;
 }
 
 void TestAppCommandLine::parsesArguments() {

@@ -176,18 +176,32 @@ void TestNetLines::choosesPort_data() {
     QTest::addColumn<QString>("ports");
     QTest::addColumn<QString>("lastHost");
     QTest::addColumn<int>("lastPort");
-    QTest::addColumn<int>("chosen"); // -1: refused
+    QTest::addColumn<bool>("lastTls");
+    QTest::addColumn<QString>("chosen"); // empty: refused
     const QString list = QStringLiteral("6667,6668,7000");
-    QTest::newRow("new host takes the first") << "irc.a" << list << "" << 0 << 6667;
-    QTest::newRow("failed 6667 moves on") << "irc.a" << list << "irc.a" << 6667 << 6668;
-    QTest::newRow("failed 6668 moves on") << "irc.a" << list << "irc.a" << 6668 << 7000;
-    QTest::newRow("last entry wraps") << "irc.a" << list << "irc.a" << 7000 << 6667;
-    QTest::newRow("logged in on 6668 keeps it") << "irc.a" << list << "irc.a" << 1006668 << 6668;
-    QTest::newRow("unlisted last port") << "irc.a" << list << "irc.a" << 6697 << 6667;
-    QTest::newRow("other host starts over") << "irc.b" << list << "irc.a" << 1006668 << 6667;
-    QTest::newRow("single port") << "irc.a" << "6667" << "irc.a" << 6667 << 6667;
-    QTest::newRow("semicolon refused") << "irc.a" << "6667;6668" << "" << 0 << -1;
-    QTest::newRow("blank refused") << "irc.a" << "6667, 6668" << "" << 0 << -1;
+    QTest::newRow("new host takes the first") << "irc.a" << list << "" << 0 << false << "6667";
+    QTest::newRow("failed 6667 moves on") << "irc.a" << list << "irc.a" << 6667 << false << "6668";
+    QTest::newRow("failed 6668 moves on") << "irc.a" << list << "irc.a" << 6668 << false << "7000";
+    QTest::newRow("last entry wraps") << "irc.a" << list << "irc.a" << 7000 << false << "6667";
+    QTest::newRow("logged in on 6668 keeps it")
+        << "irc.a" << list << "irc.a" << 1006668 << false << "6668";
+    QTest::newRow("unlisted last port") << "irc.a" << list << "irc.a" << 6697 << false << "6667";
+    QTest::newRow("other host starts over")
+        << "irc.b" << list << "irc.a" << 1006668 << false << "6667";
+    QTest::newRow("single port") << "irc.a" << "6667" << "irc.a" << 6667 << false << "6667";
+    QTest::newRow("semicolon refused") << "irc.a" << "6667;6668" << "" << 0 << false << "";
+    QTest::newRow("blank refused") << "irc.a" << "6667, 6668" << "" << 0 << false << "";
+    const QString mixed = QStringLiteral("6667,+6697,+7000");
+    QTest::newRow("tls entry first") << "irc.a" << "+6697" << "" << 0 << false << "+6697";
+    QTest::newRow("plain fails over to tls") << "irc.a" << mixed << "irc.a" << 6667 << false << "+6697";
+    QTest::newRow("tls fails over to next tls")
+        << "irc.a" << mixed << "irc.a" << 6697 << true << "+7000";
+    QTest::newRow("same number without tls is another entry")
+        << "irc.a" << mixed << "irc.a" << 6697 << false << "6667";
+    QTest::newRow("logged in over tls keeps it")
+        << "irc.a" << mixed << "irc.a" << 1006697 << true << "+6697";
+    QTest::newRow("plus inside refused") << "irc.a" << "66+97" << "" << 0 << false << "";
+    QTest::newRow("double plus refused") << "irc.a" << "++6697" << "" << 0 << false << "";
 }
 
 void TestNetLines::choosesPort() {
@@ -195,9 +209,10 @@ void TestNetLines::choosesPort() {
     QFETCH(QString, ports);
     QFETCH(QString, lastHost);
     QFETCH(int, lastPort);
-    QFETCH(int, chosen);
-    const std::optional<int> port = choosePort(host, ports, lastHost, lastPort);
-    QCOMPARE(port.value_or(-1), chosen);
+    QFETCH(bool, lastTls);
+    QFETCH(QString, chosen);
+    const std::optional<ServerPort> port = choosePort(host, ports, lastHost, lastPort, lastTls);
+    QCOMPARE(port ? port->text() : QString(), chosen);
 }
 
 void TestNetLines::walksNicknames_data() {

@@ -23,6 +23,11 @@ private slots:
     void answersOfOnePollAreTakenTogether();
     void droppedPollLineKeepsItsFriends();
     void typedLineGoesBeforeTheRadar();
+    void monitorReplacesPolling();
+    void monitorRepliesAnnounce_data();
+    void monitorRepliesAnnounce();
+    void fullMonitorListFallsBackToIson();
+    void monitorFollowsEdits();
 };
 
 namespace {
@@ -272,6 +277,113 @@ void TestNotify::typedLineGoesBeforeTheRadar() {
     }
     QCOMPARE(h.sent.size(), 5 + 1 + 36 + 1);
     QVERIFY(h.sent.last().startsWith(QLatin1String("NOTICE pal :\x01TIME ")));
+}
+
+namespace {
+// Logged in on a server that offers MONITOR, with these friends.
+void monitorSession(DispatchHarness& h, const QStringList& friends) {
+    h.connection->notifyList().setCaptions(friends);
+    h.recv(QStringLiteral(":irc.test 005 me MONITOR=100 PREFIX=(ov)@+ :are supported"));
+}
+
+QStringList statusesOf(const DispatchHarness& h, const QString& nick) {
+    QStringList found;
+    for (const QString& status : h.ui.statuses)
+        if (status.startsWith(nick + u' '))
+            found << status;
+    return found;
+}
+} // namespace
+
+void TestNotify::monitorReplacesPolling() {
+    DispatchHarness h;
+    monitorSession(h, {"zed", "Amy"});
+    NotifyList& notify = h.connection->notifyList();
+    notify.poll();
+    QCOMPARE(h.sent, QStringList{"MONITOR + Amy,zed"});
+    QCOMPARE(notify.monitored(), (QStringList{"amy", "zed"}));
+    // Later polls send nothing: the server tells.
+    h.sent.clear();
+    notify.poll();
+    QCOMPARE(h.sent, QStringList{});
+    // A new connection asks afresh, as the server knows nothing of the old.
+    h.connection->disconnectCleanup();
+    QVERIFY(!notify.monitorOffered());
+    QCOMPARE(notify.monitored(), QStringList{});
+}
+
+void TestNotify::monitorRepliesAnnounce_data() {
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<int>("arrivals");
+    QTest::addColumn<int>("departures");
+    const QString online = QStringLiteral(":irc.test 730 me :");
+    const QString offline = QStringLiteral(":irc.test 731 me :");
+    QTest::newRow("online at once") << QStringList{online + "Amy!a@h"}
+                                    << QStringList{"Amy is on IRC."} << 1 << 0;
+    QTest::newRow("offline, then arrives")
+        << QStringList{offline + "Amy", online + "amy!a@h"} << QStringList{"Amy has joined IRC."}
+        << 1 << 0;
+    QTest::newRow("leaves") << QStringList{online + "Amy!a@h", offline + "Amy"}
+                            << QStringList{"Amy is on IRC.", "Amy has Left IRC."} << 1 << 1;
+    QTest::newRow("several in one reply")
+        << QStringList{online + "Amy!a@h,stranger!s@h,zed!z@h"} << QStringList{"Amy is on IRC."}
+        << 2 << 0;
+    QTest::newRow("repeated online is quiet")
+        << QStringList{online + "Amy!a@h", online + "Amy!a@h"} << QStringList{"Amy is on IRC."} << 1
+        << 0;
+}
+
+void TestNotify::monitorRepliesAnnounce() {
+    QFETCH(QStringList, replies);
+    QFETCH(QStringList, statuses);
+    QFETCH(int, arrivals);
+    QFETCH(int, departures);
+    DispatchHarness h;
+    monitorSession(h, {"zed", "Amy"});
+    h.connection->notifyList().poll();
+    for (const QString& reply : replies)
+        h.recv(reply);
+    QCOMPARE(statusesOf(h, QStringLiteral("Amy")), statuses);
+    QCOMPARE(h.events.count(QStringLiteral("a user on your notify list has joined irc")), arrivals);
+    QCOMPARE(h.events.count(QStringLiteral("a user on your notify list as left irc")), departures);
+}
+
+void TestNotify::fullMonitorListFallsBackToIson() {
+    DispatchHarness h;
+    monitorSession(h, {"zed", "Amy", "bob"});
+    NotifyList& notify = h.connection->notifyList();
+    notify.poll();
+    h.sent.clear();
+    h.recv(QStringLiteral(":irc.test 734 me 1 bob,zed :Monitor list is full."));
+    QCOMPARE(notify.monitored(), QStringList{"amy"});
+    QCOMPARE(h.sent, QStringList{"ISON bob zed"});
+    h.recv(QStringLiteral(":irc.test 303 me :zed"));
+    QCOMPARE(statusesOf(h, QStringLiteral("zed")), QStringList{"zed is on IRC."});
+    // Amy is not asked about, so the ISON answer leaves her alone.
+    h.recv(QStringLiteral(":irc.test 730 me :Amy!a@h"));
+    QCOMPARE(statusesOf(h, QStringLiteral("Amy")), QStringList{"Amy is on IRC."});
+    h.sent.clear();
+    notify.poll();
+    QCOMPARE(h.sent, QStringList{"ISON bob zed"});
+    h.recv(QStringLiteral(":irc.test 303 me :"));
+    QCOMPARE(statusesOf(h, QStringLiteral("zed")),
+             (QStringList{"zed is on IRC.", "zed has Left IRC."}));
+    QCOMPARE(notify.entries()[notify.indexOf("Amy")].mark, NotifyEntry::Online);
+}
+
+void TestNotify::monitorFollowsEdits() {
+    DispatchHarness h;
+    monitorSession(h, {"Amy"});
+    NotifyList& notify = h.connection->notifyList();
+    notify.poll();
+    h.sent.clear();
+    QCOMPARE(notify.renameEntry(notify.indexOf("Amy"), "Beth"), NotifyList::EditResult::Renamed);
+    QCOMPARE(h.sent, (QStringList{"MONITOR - amy", "MONITOR + Beth"}));
+    h.sent.clear();
+    notify.removeEntry(notify.indexOf("Beth"));
+    QCOMPARE(h.sent, QStringList{"MONITOR - beth"});
+    QCOMPARE(notify.monitored(), QStringList{});
 }
 
 QTEST_MAIN(TestNotify)

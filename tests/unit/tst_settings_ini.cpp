@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using zephlin::IniFile;
 
 namespace {
@@ -45,6 +47,8 @@ private slots:
     void loadDecodes();
     void loadMissingAndUnreadable();
     void saveKeepsModeAndLeavesNoTemporary();
+    void ownerOnlySave_data();
+    void ownerOnlySave();
 };
 
 void TestIniFile::lookup_data() {
@@ -265,6 +269,36 @@ void TestIniFile::saveKeepsModeAndLeavesNoTemporary() {
     QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
     QCOMPARE(readBytes(path), QByteArray("[keep]\r\nk=v\r\n[user]\r\nname=x\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"zephlin.ini"});
+}
+
+void TestIniFile::ownerOnlySave_data() {
+    QTest::addColumn<bool>("existed");
+    QTest::addColumn<bool>("ownerOnly");
+    QTest::addColumn<int>("mode"); // octal, as ls shows it
+    QTest::newRow("new secret file") << false << true << 0600;
+    QTest::newRow("readable file made private") << true << true << 0600;
+    QTest::newRow("readable file kept without secret") << true << false << 0644;
+}
+
+void TestIniFile::ownerOnlySave() {
+    QFETCH(bool, existed);
+    QFETCH(bool, ownerOnly);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zephlin.ini"));
+    if (existed) {
+        QVERIFY(writeBytes(path, "[user]\nname=x\n"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    IniFile ini;
+    QVERIFY(ini.load(path));
+    ini.setValue(QStringLiteral("user"), QStringLiteral("saslpassword"), QStringLiteral("s3cret"));
+    QVERIFY(ini.save(path, ownerOnly));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), mode);
+    QVERIFY(readBytes(path).contains("saslpassword=s3cret"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

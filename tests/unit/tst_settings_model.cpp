@@ -48,6 +48,7 @@ private slots:
     void dccKeys_data();
     void dccKeys();
     void dccRoundTrip();
+    void loginSecretsAndCertificates();
     void filters_data();
     void filters();
 
@@ -131,6 +132,7 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
                     "sendinterval=2000",
                     "autoqueue=50",
                     "maxlines=0",
+                    "timestamps=0",
                     "[SCRIPTS]",
                     "last=0dsae",
                     "[FILTERS]",
@@ -141,16 +143,16 @@ void TestSettingsModel::firstStartWritesEveryKeyInOrder() {
                     "serverlistbookmark=1"} +
         sound +
         QStringList{"[user]", "nicks=", "lastnick=Yournick",
-                    "name=", "email=", "identd=", "[IGNORE]", "ignoretime=3", "[DCC]",
-                    "filesavefolder=", "fileinboundaction=0", "chatinboundaction=0", "passive=0",
-                    "offeraddress=", "portfirst=1060", "portlast=65535", "[NOTIFY]",
-                    "notifylimit=11111111", "notifies=", "[DISPLAY]", "recent=0", "lasttheme=-1",
-                    "[MESSAGES]",
+                    "name=", "email=", "identd=", "saslaccount=", "saslpassword=", "[IGNORE]",
+                    "ignoretime=3", "[DCC]", "filesavefolder=", "fileinboundaction=0",
+                    "chatinboundaction=0", "passive=0", "offeraddress=", "portfirst=1060",
+                    "portlast=65535", "[NOTIFY]", "notifylimit=11111111", "notifies=", "[DISPLAY]",
+                    "recent=0", "lasttheme=-1", "[MESSAGES]",
                     "quit=", "leave=", "time=", "version=", "ping=", "away=", "xquit=0", "xleave=0",
                     "xtime=0", "xversion=0", "xping=0", "xaway=0",
                     // written after the channels, into the section that already stands
                     "joinoninvite=0", "invisible=0", "[CHANNELS]", "topfav=-1", "[PRIVATECHAT]",
-                    "ignoreall=0"};
+                    "ignoreall=0", "[CERTIFICATES]", "top=-1"};
     IniFile ini;
     // The ignore list writes its own section at its place in the order.
     saveSettings(ini, Settings(), [](IniFile& file) {
@@ -670,6 +672,31 @@ void TestSettingsModel::prepareProgramFolder() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QVERIFY(!zephlin::prepareProgramFolder(blocker.fileName() + QStringLiteral("/sub")));
+}
+
+void TestSettingsModel::loginSecretsAndCertificates() {
+    IniFile ini = parsed(QStringLiteral("[CERTIFICATES]\ntop=2\n0=irc.a:6697 ab12\n1=broken\n"
+                                        "2=irc.b:7000 cd34\n[MISC]\ntimestamps=1\n"));
+    Settings s;
+    loadSettings(ini, s);
+    QCOMPARE(s.certificates.size(), 2);
+    QCOMPARE(s.certificates.value("irc.a:6697"), QStringLiteral("ab12"));
+    QCOMPARE(s.certificates.value("irc.b:7000"), QStringLiteral("cd34"));
+    QVERIFY(s.chats.timestamps);
+    QVERIFY(!s.holdsSecret());
+    s.user.saslAccount = QStringLiteral(" acct ");
+    s.user.saslPassword = QStringLiteral("pass word");
+    s.certificates.insert(QStringLiteral("irc.c:6697"), QStringLiteral("ef56"));
+    s.recent.add(QStringLiteral("Tls"), QStringLiteral("irc.c"), QStringLiteral("+6697"));
+    QVERIFY(s.holdsSecret());
+    saveSettings(ini, s);
+    Settings back;
+    loadSettings(parsed(ini.toText()), back);
+    QCOMPARE(back.user.saslAccount, QStringLiteral("acct"));
+    QCOMPARE(back.user.saslPassword, QStringLiteral("pass word"));
+    QCOMPARE(back.certificates, s.certificates);
+    QCOMPARE(back.recent.at(0).port, QStringLiteral("+6697"));
+    QVERIFY(back.chats.timestamps);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsModel)

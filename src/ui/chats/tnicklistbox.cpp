@@ -117,9 +117,19 @@ void Tnicklistbox::paintEvent(QPaintEvent* event) {
             text = asciiEqualsIgnoreCase(member->nick, own) ? m_colours.meText
                                                             : m_colours.*colours.text;
         }
-        painter.setPen(QColor(text));
+        QColor pen(text);
+        QFont font = painter.font();
+        // Away users are drawn faded and slanted.
+        if (member->away) {
+            pen.setAlpha(140);
+            font.setItalic(true);
+        }
+        painter.setPen(pen);
+        painter.setFont(font);
         painter.drawText(rect.adjusted(3, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                          member->shownText());
+        font.setItalic(false);
+        painter.setFont(font);
     }
 }
 
