@@ -5,9 +5,9 @@
 #include "dcc/dcclink.h"
 #include "net/ctcp.h"
 #include "settings/settings.h"
+#include "support/freeports.h"
 #include "support/recorders.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -77,24 +77,6 @@ QStringList shownLines(const Tpickeritem* chat) {
         lines << text;
     }
     return lines;
-}
-
-bool portFree(int port) {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::Any, quint16(port));
-}
-
-// Ten free ports from a random start: other tests running at the same time
-// use the default range, and one of them may take a port this test just freed.
-int freePortBlock() {
-    const int start = 20000 + int(QRandomGenerator::global()->bounded(30000));
-    for (int base = start; base < 60000; base += 997) {
-        bool free = true;
-        for (int port = base; port < base + 10 && free; ++port)
-            free = portFree(port);
-        if (free) return base;
-    }
-    return 0;
 }
 
 struct ChatFixture {

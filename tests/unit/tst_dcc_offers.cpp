@@ -358,7 +358,7 @@ struct OfferFixture {
     RecordingDccLink link;
     RecordingFrontEnd ui;
     FileTransfers transfers{link, ui, settings, dir.path()};
-    OfferFixture() { settings.dcc.portfirst = 20200; }
+    OfferFixture() { settings.dcc.portfirst = freePortBlock(); }
     QString folder() const { return dir.path() + u'/'; }
     void write(const QString& name, const QByteArray& bytes) {
         QFile file(folder() + name);
@@ -416,13 +416,14 @@ void TestDccOffers::offerForms() {
 void TestDccOffers::oneOfferPerFileAndNick() {
     OfferFixture f;
     f.write("a.txt", "x");
-    f.settings.dcc.portfirst = 20210;
+    const int first = f.settings.dcc.portfirst;
+    QVERIFY(first > 0);
     // The first ports are in use elsewhere: the offer takes the next free one.
     QTcpServer busy1, busy2;
-    QVERIFY(busy1.listen(QHostAddress::Any, 20210));
-    QVERIFY(busy2.listen(QHostAddress::Any, 20211));
+    QVERIFY(busy1.listen(QHostAddress::Any, quint16(first)));
+    QVERIFY(busy2.listen(QHostAddress::Any, quint16(first + 1)));
     QVERIFY(f.transfers.sendfile("bob", "a.txt", f.dir.path(), false));
-    QCOMPARE(f.transfers.listeningPorts(), QList<int>{20212});
+    QCOMPARE(f.transfers.listeningPorts(), QList<int>{first + 2});
     QVERIFY(!f.transfers.sendfile("BOB", "A.TXT", f.dir.path(), false));
     QVERIFY(!f.transfers.sendfile("Me", "a.txt", f.dir.path(), false));
     QVERIFY(!f.transfers.sendfile("bob", "missing.txt", f.dir.path(), false));
@@ -435,16 +436,16 @@ void TestDccOffers::oneOfferPerFileAndNick() {
     const QString passive = f.link.ctcps().last();
     QVERIFY2(QRegularExpression("^DCC SEND a.txt 2130706433 0 1 [0-9]+$").match(passive).hasMatch(),
              qPrintable(passive));
-    QCOMPARE(f.transfers.listeningPorts(), QList<int>{20212});
+    QCOMPARE(f.transfers.listeningPorts(), QList<int>{first + 2});
 }
 
 void TestDccOffers::noPortLeftShowsOnTheRow() {
     OfferFixture f;
     f.write("a.txt", "x");
+    const int only = f.settings.dcc.portfirst;
     QTcpServer busy;
-    QVERIFY(busy.listen(QHostAddress::Any, 20230));
-    f.settings.dcc.portfirst = 20230;
-    f.settings.dcc.portlast = 20230;
+    QVERIFY(busy.listen(QHostAddress::Any, quint16(only)));
+    f.settings.dcc.portlast = only;
     QVERIFY(!f.transfers.sendfile("bob", "a.txt", f.dir.path(), false));
     const TransferTable& table = f.transfers.outbound();
     QCOMPARE(table.rows(), 1);
