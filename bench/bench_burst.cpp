@@ -6,7 +6,6 @@
 #include "programsession.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace {
 constexpr int Members = 50000;
@@ -60,16 +59,13 @@ void BM_BurstThroughProgram(benchmark::State& state) {
     }
     qint64 cpuMs = 0;
     for (auto _ : state) {
-        const qint64 cpuBefore = session.cpuMs();
-        QElapsedTimer firstByte;
-        firstByte.start();
-        session.send(burst());
-        if (!session.waitForLine("PONG :burst-end", 60000)) {
+        const auto span = session.timeUntilAnswer(burst(), "PONG :burst-end", 60000);
+        if (!span) {
             state.SkipWithError("no PONG within 60 s");
             return;
         }
-        state.SetIterationTime(double(firstByte.nsecsElapsed()) / 1e9);
-        cpuMs = session.cpuMs() - cpuBefore;
+        state.SetIterationTime(double(span->wallNs) / 1e9);
+        cpuMs = span->cpuMs;
     }
     state.SetItemsProcessed(state.iterations() * countLineEnds(burst()));
     state.counters["program_cpu_ms"] = double(cpuMs);

@@ -192,16 +192,14 @@ void BM_ListThroughProgram(benchmark::State& state) {
     }
     qint64 cpuMs = 0;
     for (auto _ : state) {
-        const qint64 cpuBefore = session.cpuMs();
-        QElapsedTimer firstByte;
-        firstByte.start();
-        session.send(replies() + "PING :list-end\r\n");
-        if (!session.waitForLine("PONG :list-end", 60000)) {
+        const auto span =
+            session.timeUntilAnswer(replies() + "PING :list-end\r\n", "PONG :list-end", 60000);
+        if (!span) {
             state.SkipWithError("no PONG within 60 s");
             return;
         }
-        state.SetIterationTime(double(firstByte.nsecsElapsed()) / 1e9);
-        cpuMs = session.cpuMs() - cpuBefore;
+        state.SetIterationTime(double(span->wallNs) / 1e9);
+        cpuMs = span->cpuMs;
     }
     state.SetItemsProcessed(state.iterations() * Entries);
     state.counters["program_cpu_ms"] = double(cpuMs);

@@ -241,18 +241,15 @@ void BM_FloodThroughProgram(benchmark::State& state) {
     double wallOverCpu = 0;
     qint64 cpuMs = 0;
     for (auto _ : state) {
-        const qint64 cpuBefore = session.cpuMs();
-        QElapsedTimer firstByte;
-        firstByte.start();
-        session.send(flood() + "PING :flood-end\r\n");
-        if (!session.waitForLine("PONG :flood-end", 120000)) {
+        const auto span =
+            session.timeUntilAnswer(flood() + "PING :flood-end\r\n", "PONG :flood-end", 120000);
+        if (!span) {
             state.SkipWithError("no PONG within 120 s");
             return;
         }
-        const qint64 wallMs = firstByte.elapsed();
-        state.SetIterationTime(double(wallMs) / 1000.0);
-        cpuMs = session.cpuMs() - cpuBefore;
-        wallOverCpu = cpuMs > 0 ? double(wallMs) / double(cpuMs) : 0;
+        state.SetIterationTime(double(span->wallNs) / 1e9);
+        cpuMs = span->cpuMs;
+        wallOverCpu = cpuMs > 0 ? double(span->wallNs) / 1e6 / double(cpuMs) : 0;
     }
     state.SetItemsProcessed(state.iterations() * FloodLines);
     state.counters["program_cpu_ms"] = double(cpuMs);

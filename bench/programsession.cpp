@@ -107,3 +107,15 @@ qint64 ProgramSession::peakKb() const {
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
+
+std::optional<ProgramSession::Span> ProgramSession::timeUntilAnswer(const QByteArray& bytes,
+                                                                    const QByteArray& answer,
+                                                                    int ms) {
+    const qint64 cpuBefore = cpuMs();
+    QElapsedTimer firstByte;
+    firstByte.start();
+    send(bytes);
+    if (!waitForLine(answer, ms)) return std::nullopt;
+    const qint64 wallNs = firstByte.nsecsElapsed();
+    return Span{wallNs, cpuMs() - cpuBefore};
+}

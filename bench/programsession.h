@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The real program, started as a user starts it (offscreen, its own home
 // folder, an irc:// address), against a server that the benchmark writes
@@ -23,6 +24,14 @@ public:
     void send(const QByteArray& bytes);
     // Runs the event loop until the program sends line, or ms pass.
     bool waitForLine(const QByteArray& line, int ms);
+    // What one round took: the wall time from the first byte sent to the
+    // program's answer, and the program's CPU time over that span.
+    struct Span {
+        qint64 wallNs = 0;
+        qint64 cpuMs = 0;
+    };
+    // Sends bytes and waits up to ms for answer; nothing when none came.
+    std::optional<Span> timeUntilAnswer(const QByteArray& bytes, const QByteArray& answer, int ms);
     // Runs the event loop until done() holds, or ms pass.
     bool runUntil(const std::function<bool()>& done, int ms);
     // The program's home folder.

@@ -40,6 +40,30 @@ Application::Application(const CommandLine& commandLine) : m_commandLine(command
 Application::~Application() = default;
 
 bool Application::start(const QString& executableDir) {
+    if (!prepareHome(executableDir)) return false;
+    const IniFile ini = loadSettings();
+    const bool serversRead =
+        m_servers.load(m_folder + ServerListName, m_settings.serverlistbookmark);
+    startWindow();
+    startConnection();
+    startDcc();
+    startScripts();
+    startCommands();
+
+    m_window->setStatus(QStringLiteral("Welcome to ZephlinIRC!"));
+    m_connection->changeNickname(m_settings.user.lastnick);
+    m_ignore->load(ini);
+    m_window->connectionPage()->ignorePage()->attach(m_ignore.get());
+    restoreWindow();
+    if (!serversRead)
+        m_window->showMessage(MessageKind::Warning,
+                              QStringLiteral("Server List not found (zepsrvs.txt).  A blank Server "
+                                             "List was created instead."));
+    connectFromCommandLine();
+    return true;
+}
+
+bool Application::prepareHome(const QString& executableDir) {
     ProgramFolderChoice choice;
     choice.homeOption = m_commandLine.home;
     choice.homeVariable = qEnvironmentVariable("ZEPHLIN_HOME");
@@ -63,10 +87,11 @@ bool Application::start(const QString& executableDir) {
     if (!QFileInfo::exists(m_folder + QStringLiteral("Help")) &&
         !installShippedHelp(m_folder + QStringLiteral("Help/")))
         qWarning("Can't write the help pages into %s", qPrintable(m_folder));
-    const IniFile ini = loadSettings();
-    const bool serversRead =
-        m_servers.load(m_folder + ServerListName, m_settings.serverlistbookmark);
+    return true;
+}
 
+void Application::startWindow() {
+    const QString themes = m_folder + QStringLiteral("themes/");
     m_window = std::make_unique<MainWindow>(m_settings, m_servers);
     m_raw = std::make_unique<RawDataFacility>(*m_window, m_folder);
     m_chats = std::make_unique<ChatRegistry>(*m_window, m_settings.chats,
@@ -81,6 +106,9 @@ bool Application::start(const QString& executableDir) {
     startPoster();
     m_chatActions = std::make_unique<ChatActions>(*m_chats, m_scripts, m_settings);
     m_chats->setLeaveChannel([this](Tpickeritem& chat) { m_chatActions->leaveChannel(chat); });
+}
+
+void Application::startConnection() {
     ConnectionServices services;
     services.ui = m_window.get();
     services.events = &m_scripts;
@@ -93,7 +121,7 @@ bool Application::start(const QString& executableDir) {
     m_sounds = std::make_unique<Sounds>(m_settings.sound, m_folder, m_wavplayer, m_midplayer);
     m_scripts.setSoundHook(m_sounds.get());
     services.sounds = m_sounds.get();
-    services.dcc = this;
+    services.dcc = &m_dccOffers;
     m_ignore = std::make_unique<IgnoreList>(m_protectionLink);
     services.protection = m_ignore.get();
     m_channelList = std::make_unique<ChannelList>(m_listHost);
@@ -105,8 +133,9 @@ bool Application::start(const QString& executableDir) {
         m_window->connectionPage()->channelsPage()->addFavorite(channel);
     });
     m_window->attachChannelList(m_channelList.get());
-    startDcc();
-    startScripts();
+}
+
+void Application::startCommands() {
     m_connection->notifyList().setCaptions(m_settings.notify.notifies);
     m_connection->notifyList().setColumnSwitches(m_settings.notify.notifylimit);
     if (m_commandLine.identPort >= 0)
@@ -138,18 +167,6 @@ bool Application::start(const QString& executableDir) {
     m_raw->setSender([this](const QString& line) { m_connection->sendLine(line); });
     m_window->attachRawData(m_raw.get());
     m_window->setCloseHandler([this] { shutdown(); });
-
-    m_window->setStatus(QStringLiteral("Welcome to ZephlinIRC!"));
-    m_connection->changeNickname(m_settings.user.lastnick);
-    m_ignore->load(ini);
-    m_window->connectionPage()->ignorePage()->attach(m_ignore.get());
-    restoreWindow();
-    if (!serversRead)
-        m_window->showMessage(MessageKind::Warning,
-                              QStringLiteral("Server List not found (zepsrvs.txt).  A blank Server "
-                                             "List was created instead."));
-    connectFromCommandLine();
-    return true;
 }
 
 void Application::startPoster() {
@@ -226,6 +243,7 @@ void Application::startDcc() {
     m_dccLink = std::make_unique<ConnectionDccLink>(*m_connection);
     m_dcc = std::make_unique<DccHub>(*m_dccLink, *m_window, *m_chats, m_settings, m_folder);
     m_dcc->setSoundFolder([this] { return m_sounds->soundFolder(); });
+    m_dccOffers.setHub(m_dcc.get());
     if (m_settings.fileServer.root.isEmpty())
         m_settings.fileServer.root = FileServer::defaultRoot(m_folder);
     connect(&m_connection->lagisontimer(), &LagIsonTimer::pollDue, m_dcc.get(), &DccHub::expire);

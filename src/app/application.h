@@ -42,7 +42,6 @@ class ServerConnection;
 // Wires the subsystems together at start-up and saves everything at exit.
 class Application : public QObject,
                     private ConnectionTeardown,
-                    private DccOffers,
                     private ScriptActions {
     Q_OBJECT
 public:
@@ -63,29 +62,6 @@ private:
     }
     void switchFileServerOff() override;
     void removeAllChats() override { m_chats->removeAllChats(); }
-    // The connection is built before the hub that needs it, so its offers
-    // come through here.
-    void handlefileoffer(const QString& line, const QString& nick, const QString& address,
-                         const QString& body) override {
-        m_dcc->handlefileoffer(line, nick, address, body);
-    }
-    void handleresumeaccept(const QString& nick, const QString& body) override {
-        m_dcc->handleresumeaccept(nick, body);
-    }
-    void handlechatoffer(const QString& line, const QString& nick, const QString& addressNumber,
-                         const QString& port) override {
-        m_dcc->handlechatoffer(line, nick, addressNumber, port);
-    }
-    void handleresumerequest(const QString& nick, const QString& body) override {
-        m_dcc->handleresumerequest(nick, body);
-    }
-    void sendfile(const QString& nick, const QString& path) override {
-        m_dcc->sendfile(nick, path);
-    }
-    void fileServerTrigger(const QString& nick, const QString& text) override {
-        m_dcc->fileServerTrigger(nick, text);
-    }
-
     // What the script objects do.
     void sendLine(const QString& line) override;
     void writeChatLine(Tpickeritem& chat, const QString& text, int style) override;
@@ -93,6 +69,14 @@ private:
     void startKickbanWhois(const QString& nick, Tpickeritem& chat) override;
     void offerFile(const QString& nick, const QString& fileName, const QString& folder) override;
 
+    // The home folder chosen and filled with what a first start ships.
+    bool prepareHome(const QString& executableDir);
+    // The window, the chats on it and the poster behind the picker.
+    void startWindow();
+    // The server connection and what it reaches: sounds, ignore, channel list.
+    void startConnection();
+    // Typed lines, slash commands, chat links, the chat menu and raw data.
+    void startCommands();
     void startDcc();
     // Returns the file as read, for the parts read after the window is built.
     IniFile loadSettings();
@@ -132,6 +116,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     ConnectionListHost m_listHost;
     std::unique_ptr<ChannelList> m_channelList;
+    DccOffersForwarder m_dccOffers;
     std::unique_ptr<ServerConnection> m_connection;
     std::unique_ptr<ConnectionDccLink> m_dccLink;
     std::unique_ptr<DccHub> m_dcc;

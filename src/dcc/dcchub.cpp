@@ -118,4 +118,30 @@ QString confinedToFolder(const QString& folder, const QString& path) {
     return canonical.startsWith(root + u'/') ? canonical : QString();
 }
 
+void DccOffersForwarder::handlefileoffer(const QString& line, const QString& nick,
+                                         const QString& address, const QString& body) {
+    if (m_hub) m_hub->handlefileoffer(line, nick, address, body);
+}
+
+void DccOffersForwarder::handleresumeaccept(const QString& nick, const QString& body) {
+    if (m_hub) m_hub->handleresumeaccept(nick, body);
+}
+
+void DccOffersForwarder::handlechatoffer(const QString& line, const QString& nick,
+                                         const QString& addressNumber, const QString& port) {
+    if (m_hub) m_hub->handlechatoffer(line, nick, addressNumber, port);
+}
+
+void DccOffersForwarder::handleresumerequest(const QString& nick, const QString& body) {
+    if (m_hub) m_hub->handleresumerequest(nick, body);
+}
+
+void DccOffersForwarder::sendfile(const QString& nick, const QString& path) {
+    if (m_hub) m_hub->sendfile(nick, path);
+}
+
+void DccOffersForwarder::fileServerTrigger(const QString& nick, const QString& text) {
+    if (m_hub) m_hub->fileServerTrigger(nick, text);
+}
+
 } // namespace zephlin

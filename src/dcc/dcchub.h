@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 namespace zephlin {
@@ -70,6 +71,25 @@ private:
     std::unique_ptr<DccChats> m_chats;
     std::unique_ptr<FileTransfers> m_transfers;
     std::unique_ptr<FileServer> m_fileServer;
+};
+
+// The connection is built before the hub that needs it, so its offers come
+// through here; with no hub (not yet, or no longer) they are dropped.
+class DccOffersForwarder : public DccOffers {
+public:
+    void setHub(DccHub* hub) { m_hub = hub; }
+
+    void handlefileoffer(const QString& line, const QString& nick, const QString& address,
+                         const QString& body) override;
+    void handleresumeaccept(const QString& nick, const QString& body) override;
+    void handlechatoffer(const QString& line, const QString& nick, const QString& addressNumber,
+                         const QString& port) override;
+    void handleresumerequest(const QString& nick, const QString& body) override;
+    void sendfile(const QString& nick, const QString& path) override;
+    void fileServerTrigger(const QString& nick, const QString& text) override;
+
+private:
+    QPointer<DccHub> m_hub;
 };
 
 // The canonical path of a regular file at path when it lies inside folder

@@ -44,36 +44,13 @@ QByteArray fileHash(const QString& path) {
     return hash.result();
 }
 
-// The connection is built before the hub that needs it.
-struct HubForward : DccOffers {
-    DccHub* hub = nullptr;
-    void handlefileoffer(const QString& line, const QString& nick, const QString& address,
-                         const QString& body) override {
-        hub->handlefileoffer(line, nick, address, body);
-    }
-    void handleresumeaccept(const QString& nick, const QString& body) override {
-        hub->handleresumeaccept(nick, body);
-    }
-    void handlechatoffer(const QString& line, const QString& nick, const QString& number,
-                         const QString& port) override {
-        hub->handlechatoffer(line, nick, number, port);
-    }
-    void handleresumerequest(const QString& nick, const QString& body) override {
-        hub->handleresumerequest(nick, body);
-    }
-    void sendfile(const QString& nick, const QString& path) override { hub->sendfile(nick, path); }
-    void fileServerTrigger(const QString& nick, const QString& text) override {
-        hub->fileServerTrigger(nick, text);
-    }
-};
-
 // Our user: the client core with the real DCC hub, logged in to the server,
 // accepting chats and files without a question.
 struct OurSide : ConnectionRecorders {
     NullChatPages pages;
     ChatRegistry registry{ui, settings.chats, QString()};
     LiveRecordingActions chats{registry, events, settings};
-    HubForward forward;
+    DccOffersForwarder forward;
     NullSounds sounds;
     QTemporaryDir home;
     std::unique_ptr<ServerConnection> connection;
@@ -108,7 +85,7 @@ struct OurSide : ConnectionRecorders {
         connection->ident().setPort(0);
         link = std::make_unique<ConnectionDccLink>(*connection);
         hub = std::make_unique<DccHub>(*link, ui, registry, settings, home.path() + u'/');
-        forward.hub = hub.get();
+        forward.setHub(hub.get());
         sender =
             std::make_unique<MessageSender>(*connection, registry, chats, events, settings, *hub);
         commands = std::make_unique<SlashCommands>(*connection, registry, chats, ui, events,
