@@ -108,9 +108,8 @@ qint64 ProgramSession::peakKb() const {
     return -1;
 }
 
-std::optional<ProgramSession::Span> ProgramSession::timeUntilAnswer(const QByteArray& bytes,
-                                                                    const QByteArray& answer,
-                                                                    int ms) {
+std::optional<ProgramSession::Span>
+ProgramSession::timeUntilAnswer(const QByteArray& bytes, const QByteArray& answer, int ms) {
     const qint64 cpuBefore = cpuMs();
     QElapsedTimer firstByte;
     firstByte.start();

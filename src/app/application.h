@@ -40,9 +40,7 @@ class MainWindow;
 class ServerConnection;
 
 // Wires the subsystems together at start-up and saves everything at exit.
-class Application : public QObject,
-                    private ConnectionTeardown,
-                    private ScriptActions {
+class Application : public QObject, private ConnectionTeardown, private ScriptActions {
     Q_OBJECT
 public:
     explicit Application(const CommandLine& commandLine);
