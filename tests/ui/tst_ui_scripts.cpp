@@ -181,6 +181,14 @@ struct TestUiScripts::Fixture {
         press("ToolButton61");
         return openChild<ObjectDialog>(&page, QStringLiteral("objectdialog"));
     }
+    // One object "obj" of type in main.sct, loaded, and its dialog opened.
+    ObjectDialog* editOneObject(const QString& type, const QString& content) {
+        object(QStringLiteral("obj"), type, content);
+        script(QStringLiteral("main.sct"), {QStringLiteral("0,obj")});
+        library.LoadScript(QStringLiteral("main.sct"));
+        page.refresh();
+        return edit(0);
+    }
 };
 
 void TestUiScripts::init() {
@@ -699,12 +707,8 @@ void TestUiScripts::choiceWritesItsCode() {
     QFETCH(QString, caption);
     QFETCH(QString, written);
     Fixture& f = *m_f;
-    f.object(QStringLiteral("obj"), type,
-             stored.isEmpty() ? QString() : key + u'=' + stored + u'\n');
-    f.script(QStringLiteral("main.sct"), {QStringLiteral("0,obj")});
-    f.library.LoadScript(QStringLiteral("main.sct"));
-    f.page.refresh();
-    ObjectDialog* dialog = f.edit(0);
+    ObjectDialog* dialog =
+        f.editOneObject(type, stored.isEmpty() ? QString() : key + u'=' + stored + u'\n');
     QVERIFY(dialog);
     for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
         if (radio->objectName().startsWith(key))
@@ -732,12 +736,8 @@ void TestUiScripts::listAddRefusesDuplicatesAndCommas() {
     QFETCH(QString, text);
     QFETCH(QStringList, shown);
     Fixture& f = *m_f;
-    f.object(QStringLiteral("obj"), QStringLiteral("channelautogreet"),
-             QStringLiteral("sendnicklist=ann,bob,\n"));
-    f.script(QStringLiteral("main.sct"), {QStringLiteral("0,obj")});
-    f.library.LoadScript(QStringLiteral("main.sct"));
-    f.page.refresh();
-    ObjectDialog* dialog = f.edit(0);
+    ObjectDialog* dialog = f.editOneObject(QStringLiteral("channelautogreet"),
+                                           QStringLiteral("sendnicklist=ann,bob,\n"));
     QVERIFY(dialog);
     dialog->findChild<QPushButton*>(QStringLiteral("addbutton"))->click();
     auto* box = openChild<QInputDialog>(dialog, QStringLiteral("entrybox"));
@@ -755,12 +755,8 @@ void TestUiScripts::listTakesAtMost101Entries() {
     QString value;
     for (int n = 0; n < 150; ++n)
         value += QStringLiteral("n%1,").arg(n);
-    f.object(QStringLiteral("obj"), QStringLiteral("channelautoprotect"),
-             QStringLiteral("nicklist=") + value + u'\n');
-    f.script(QStringLiteral("main.sct"), {QStringLiteral("0,obj")});
-    f.library.LoadScript(QStringLiteral("main.sct"));
-    f.page.refresh();
-    ObjectDialog* dialog = f.edit(0);
+    ObjectDialog* dialog = f.editOneObject(QStringLiteral("channelautoprotect"),
+                                           QStringLiteral("nicklist=") + value + u'\n');
     QVERIFY(dialog);
     auto* list = dialog->findChild<QListWidget*>(QStringLiteral("nicklist"));
     QCOMPARE(list->count(), 101);
@@ -775,12 +771,8 @@ void TestUiScripts::listTakesAtMost101Entries() {
 
 void TestUiScripts::listDeleteRemovesTheSelectedEntry() {
     Fixture& f = *m_f;
-    f.object(QStringLiteral("obj"), QStringLiteral("channelautoop"),
-             QStringLiteral("addresslist=a!b@c,d!e@f,g!h@i,\n"));
-    f.script(QStringLiteral("main.sct"), {QStringLiteral("0,obj")});
-    f.library.LoadScript(QStringLiteral("main.sct"));
-    f.page.refresh();
-    ObjectDialog* dialog = f.edit(0);
+    ObjectDialog* dialog = f.editOneObject(QStringLiteral("channelautoop"),
+                                           QStringLiteral("addresslist=a!b@c,d!e@f,g!h@i,\n"));
     QVERIFY(dialog);
     auto* list = dialog->findChild<QListWidget*>(QStringLiteral("addresslist"));
     list->setCurrentRow(1);
@@ -819,11 +811,7 @@ void TestUiScripts::entryBoxCaptionAndCancel() {
     QFETCH(QString, listKey);
     QFETCH(QString, caption);
     Fixture& f = *m_f;
-    f.object(QStringLiteral("obj"), type, listKey + QStringLiteral("=one,\n"));
-    f.script(QStringLiteral("main.sct"), {QStringLiteral("0,obj")});
-    f.library.LoadScript(QStringLiteral("main.sct"));
-    f.page.refresh();
-    ObjectDialog* dialog = f.edit(0);
+    ObjectDialog* dialog = f.editOneObject(type, listKey + QStringLiteral("=one,\n"));
     QVERIFY(dialog);
     dialog->findChild<QPushButton*>(QStringLiteral("addbutton"))->click();
     auto* box = openChild<QInputDialog>(dialog, QStringLiteral("entrybox"));
@@ -837,12 +825,8 @@ void TestUiScripts::entryBoxCaptionAndCancel() {
 
 void TestUiScripts::memoStopsAt500AndSwallowsEnter() {
     Fixture& f = *m_f;
-    f.object(QStringLiteral("obj"), QStringLiteral("channelautogreet"),
-             QStringLiteral("message=hello\n"));
-    f.script(QStringLiteral("main.sct"), {QStringLiteral("0,obj")});
-    f.library.LoadScript(QStringLiteral("main.sct"));
-    f.page.refresh();
-    ObjectDialog* dialog = f.edit(0);
+    ObjectDialog* dialog =
+        f.editOneObject(QStringLiteral("channelautogreet"), QStringLiteral("message=hello\n"));
     QVERIFY(dialog);
     auto* memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("message"));
     QCOMPARE(memo->toPlainText(), QStringLiteral("hello"));
@@ -865,12 +849,8 @@ void TestUiScripts::memoStopsAt500AndSwallowsEnter() {
 
 void TestUiScripts::wordsAreOnePerLine() {
     Fixture& f = *m_f;
-    f.object(QStringLiteral("obj"), QStringLiteral("channelautoontext"),
-             QStringLiteral("wordlist=foo,bar,\n"));
-    f.script(QStringLiteral("main.sct"), {QStringLiteral("0,obj")});
-    f.library.LoadScript(QStringLiteral("main.sct"));
-    f.page.refresh();
-    ObjectDialog* dialog = f.edit(0);
+    ObjectDialog* dialog =
+        f.editOneObject(QStringLiteral("channelautoontext"), QStringLiteral("wordlist=foo,bar,\n"));
     QVERIFY(dialog);
     auto* words = dialog->findChild<QPlainTextEdit*>(QStringLiteral("wordlist"));
     QCOMPARE(words->toPlainText(), QStringLiteral("foo\nbar"));
@@ -882,14 +862,10 @@ void TestUiScripts::wordsAreOnePerLine() {
 
 void TestUiScripts::findFillsTheFileToSend() {
     Fixture& f = *m_f;
-    f.object(QStringLiteral("obj"), QStringLiteral("channelautosend"),
-             QStringLiteral("file=\nkeyword=!list\n"));
-    f.script(QStringLiteral("main.sct"), {QStringLiteral("0,obj")});
-    f.library.LoadScript(QStringLiteral("main.sct"));
-    f.page.refresh();
     const QString offered = f.root + QStringLiteral("list.txt");
     f.write(offered, QStringLiteral("files\n"));
-    ObjectDialog* dialog = f.edit(0);
+    ObjectDialog* dialog = f.editOneObject(QStringLiteral("channelautosend"),
+                                           QStringLiteral("file=\nkeyword=!list\n"));
     QVERIFY(dialog);
     dialog->findChild<QPushButton*>(QStringLiteral("findbutton"))->click();
     auto* find = openChild<QFileDialog>(dialog, QStringLiteral("findfiledialog"));
