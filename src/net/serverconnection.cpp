@@ -284,7 +284,11 @@ void ServerConnection::retryConnect() {
 
 void ServerConnection::ircsocketTimeOut() {
     setStatus(QStringLiteral("Connection Timeout - Can't find Server"));
-    disconnectCleanup();
+    // A reconnect that times out waits for the next try, keeping its chats.
+    if (m_retryAttempt)
+        connectionLost(QString());
+    else
+        disconnectCleanup();
 }
 
 // --- receiving ------------------------------------------------------------

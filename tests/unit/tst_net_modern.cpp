@@ -30,6 +30,7 @@ private slots:
     void silentServerIsLost();
     void lostConnectionReconnects_data();
     void lostConnectionReconnects();
+    void timedOutReconnectTriesAgain();
 };
 
 namespace {
@@ -439,6 +440,28 @@ void TestNetModern::lostConnectionReconnects() {
     h.joined(QStringLiteral("#keep"), QStringLiteral("me bob carol"));
     QCOMPARE(kept->nicklist->count(), 3);
     QVERIFY(!h.connection->watch().retryPending());
+}
+
+void TestNetModern::timedOutReconnectTriesAgain() {
+    DispatchHarness h;
+    qint64 now = 7000000;
+    h.connection->lagisontimer().setClock([&now] { return now; });
+    h.joined(QStringLiteral("#keep"), QStringLiteral("me bob"));
+    Tpickeritem* kept = h.channel(QStringLiteral("#keep"));
+    h.server.closeClient();
+    QVERIFY(QTest::qWaitFor([&] { return !h.connection->isConnected(); }));
+    QVERIFY(h.connection->watch().retryPending());
+    now += 10 * 1000;
+    h.connection->watch().check();
+    QVERIFY(!h.connection->watch().retryPending());
+    // The try is still under way when its time is up.
+    emit h.connection->ircsocket().timedOut();
+    QVERIFY(h.ui.statuses.contains(QStringLiteral("Connection Timeout - Can't find Server")));
+    QVERIFY(h.connection->watch().retryPending());
+    QCOMPARE(h.connection->watch().retryDelaySeconds(), 20);
+    QVERIFY(!h.teardown.calls.contains(QStringLiteral("chats")));
+    QCOMPARE(h.channel(QStringLiteral("#keep")), kept);
+    QCOMPARE(h.ui.lastStatus(), QStringLiteral("Connection lost. Reconnecting in 20 seconds..."));
 }
 
 QTEST_MAIN(TestNetModern)
