@@ -315,9 +315,12 @@ void Application::restoreWindow() {
 void Application::connectFromCommandLine() {
     if (!m_commandLine.url) return;
     const IrcUrl url = *m_commandLine.url;
+    // Once: a reconnect rejoins the channels that are open by then.
     if (!url.channel.isEmpty())
-        connect(m_connection.get(), &ServerConnection::loginCompleted, this,
-                [this, url] { m_connection->sendLine(QStringLiteral("JOIN ") + url.channel); });
+        connect(
+            m_connection.get(), &ServerConnection::loginCompleted, this,
+            [this, url] { m_connection->sendLine(QStringLiteral("JOIN ") + url.channel); },
+            Qt::SingleShotConnection);
     m_connection->connectToServer(
         url.host + (url.tls ? QStringLiteral(" - ircs://") : QStringLiteral(" - irc://")), url.host,
         url.port);
