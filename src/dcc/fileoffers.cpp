@@ -136,8 +136,9 @@ void FileTransfers::Private::requestResume(const AskedOffer& asked, const QStrin
 }
 
 void FileTransfers::Private::replayQueuedOffer() {
-    if (fileofferqueue.isEmpty()) return;
-    link.redispatch(fileofferqueue.takeFirst());
+    // An offer dropped on its replay asks nothing, so the next one goes on.
+    while (!filepromptopen && !fileofferqueue.isEmpty())
+        link.redispatch(fileofferqueue.takeFirst());
 }
 
 void FileTransfers::handleresumerequest(const QString& nick, const QString& text) {

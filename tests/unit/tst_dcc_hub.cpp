@@ -16,20 +16,6 @@ using namespace zephlin;
 
 namespace {
 
-// The connection exists before the hub that needs it.
-struct HubForward : NullDcc {
-    DccHub* hub = nullptr;
-    void handlefileoffer(const QString& line, const QString& nick, const QString& address,
-                         const QString& body) override {
-        hub->handlefileoffer(line, nick, address, body);
-    }
-    void handlechatoffer(const QString& line, const QString& nick, const QString& number,
-                         const QString& port) override {
-        hub->handlechatoffer(line, nick, number, port);
-    }
-    void sendfile(const QString& nick, const QString& path) override { hub->sendfile(nick, path); }
-};
-
 struct RecordingProtection : NullProtection {
     QStringList added;
     void addIgnore(const QString& nick, const QString& address, int minutes) override {
@@ -39,7 +25,7 @@ struct RecordingProtection : NullProtection {
 
 // The real connection, link and hub against a scripted server.
 struct HubHarness {
-    HubForward forward;
+    DccOffersForwarder forward;
     RecordingProtection protection;
     DispatchHarness h{QStringLiteral("me"), true, [this](ConnectionServices& wired) {
                           wired.dcc = &forward;
@@ -49,7 +35,7 @@ struct HubHarness {
     DccHub hub{link, h.ui, h.registry, h.settings, QDir::tempPath() + u'/'};
 
     explicit HubHarness(const QString& soundFolder) {
-        forward.hub = &hub;
+        forward.setHub(&hub);
         h.sounds.folder = soundFolder;
         h.sounds.accept = true;
         hub.setSoundFolder([this] { return h.sounds.folder; });

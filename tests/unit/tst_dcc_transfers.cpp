@@ -5,6 +5,7 @@
 #include "dcc/dccoffer.h"
 #include "dcc/filetransfers.h"
 #include "settings/settings.h"
+#include "support/freeports.h"
 #include "support/recorders.h"
 #include "unit/dcctransferlink.h"
 
@@ -101,8 +102,8 @@ struct Side {
 // Two users whose PRIVMSG CTCP lines reach each other after the handler
 // that sent them has returned, as over a server.
 struct Pair {
-    Side alice{QStringLiteral("alice"), 21100};
-    Side bob{QStringLiteral("bob"), 21200};
+    Side alice{QStringLiteral("alice"), freePortBlock()};
+    Side bob{QStringLiteral("bob"), freePortBlock()};
     Pair() {
         route(alice, bob);
         route(bob, alice);
@@ -181,6 +182,7 @@ private slots:
     void acknowledgementBeyondWhatWasSent();
     void sendIsDoneOnlyOnTheLastAcknowledgement();
     void questionsAnsweredInOrder();
+    void droppedReplayDoesNotStrandQueue();
     void toolButtons();
     void closingAllDropsEverything();
 };
@@ -334,7 +336,7 @@ void TestDccTransfers::resumePast4GiB() {
 }
 
 void TestDccTransfers::resumeRequestsExpireAndPassiveResume() {
-    Side bob(QStringLiteral("bob"), 21390);
+    Side bob(QStringLiteral("bob"), freePortBlock());
     QVERIFY(QDir().mkpath(bob.received()));
     QVERIFY(writeFile(bob.received() + "a.bin", QByteArray(400, 'a')));
     QVERIFY(writeFile(bob.received() + "p.bin", QByteArray(400, 'p')));
@@ -380,7 +382,7 @@ void TestDccTransfers::passiveOffersBothWays() {
     const QString reply = p.bob.link.ctcps().value(0);
     QVERIFY2(reply.startsWith("DCC SEND p.bin 2130706433 ") && reply.endsWith(" 200000 " + token),
              qPrintable(reply));
-    QVERIFY(reply.section(u' ', 4, 4).toInt() >= 21200);
+    QVERIFY(reply.section(u' ', 4, 4).toInt() >= p.bob.settings.dcc.portfirst);
     QTRY_COMPARE_WITH_TIMEOUT(p.bob.state(TransferTable::Receiving), QStringLiteral("done"),
                               TransferTimeoutMs);
     QTRY_COMPARE(p.alice.state(TransferTable::Sending), QStringLiteral("done"));
@@ -390,7 +392,7 @@ void TestDccTransfers::passiveOffersBothWays() {
 }
 
 void TestDccTransfers::inboundIPv6Offer() {
-    Side bob(QStringLiteral("bob"), 21300);
+    Side bob(QStringLiteral("bob"), freePortBlock());
     const QByteArray bytes = randomBytes(70000);
     RawSender peer(bytes, QHostAddress::LocalHostIPv6);
     QVERIFY(peer.server.isListening());
@@ -401,7 +403,7 @@ void TestDccTransfers::inboundIPv6Offer() {
 }
 
 void TestDccTransfers::peerSendingMoreThanOffered() {
-    Side bob(QStringLiteral("bob"), 21310);
+    Side bob(QStringLiteral("bob"), freePortBlock());
     const QByteArray bytes = randomBytes(50000);
     RawSender peer(bytes);
     bob.offerFrom("eve", QStringLiteral("DCC SEND more.bin 2130706433 %1 1000").arg(peer.port()));
@@ -414,7 +416,7 @@ void TestDccTransfers::peerSendingMoreThanOffered() {
 }
 
 void TestDccTransfers::peerClosingHalfWay() {
-    Side bob(QStringLiteral("bob"), 21320);
+    Side bob(QStringLiteral("bob"), freePortBlock());
     RawSender peer(randomBytes(500));
     peer.closeAfter = true;
     bob.offerFrom("eve", QStringLiteral("DCC SEND half.bin 2130706433 %1 1000").arg(peer.port()));
@@ -431,7 +433,7 @@ void TestDccTransfers::peerClosingHalfWay() {
 }
 
 void TestDccTransfers::peerSendingNothing() {
-    Side bob(QStringLiteral("bob"), 21330);
+    Side bob(QStringLiteral("bob"), freePortBlock());
     RawSender peer(QByteArray{});
     bob.offerFrom("eve", QStringLiteral("DCC SEND mute.bin 2130706433 %1 1000").arg(peer.port()));
     QTRY_COMPARE(bob.state(TransferTable::Receiving), QStringLiteral("receiving"));
@@ -445,7 +447,7 @@ void TestDccTransfers::peerSendingNothing() {
 }
 
 void TestDccTransfers::offersNobodyTakes() {
-    Side alice(QStringLiteral("alice"), 21340);
+    Side alice(QStringLiteral("alice"), freePortBlock());
     QVERIFY(writeFile(alice.folder() + "a.txt", "abc"));
     QVERIFY(alice.transfers.sendfile("bob", "a.txt", alice.dir.path(), false));
     alice.tick(5000);
@@ -470,7 +472,7 @@ void TestDccTransfers::offersNobodyTakes() {
 }
 
 void TestDccTransfers::acknowledgementBeyondWhatWasSent() {
-    Side alice(QStringLiteral("alice"), 21350);
+    Side alice(QStringLiteral("alice"), freePortBlock());
     QVERIFY(writeFile(alice.folder() + "a.bin", randomBytes(100000)));
     alice.transfers.setBlockSize(4096);
     QVERIFY(alice.transfers.sendfile("bob", "a.bin", alice.dir.path(), false));
@@ -485,7 +487,7 @@ void TestDccTransfers::acknowledgementBeyondWhatWasSent() {
 }
 
 void TestDccTransfers::sendIsDoneOnlyOnTheLastAcknowledgement() {
-    Side alice(QStringLiteral("alice"), 21360);
+    Side alice(QStringLiteral("alice"), freePortBlock());
     QVERIFY(writeFile(alice.folder() + "a.bin", randomBytes(20000)));
     alice.transfers.setBlockSize(4096);
     QVERIFY(alice.transfers.sendfile("bob", "a.bin", alice.dir.path(), false));
@@ -521,7 +523,7 @@ void TestDccTransfers::sendIsDoneOnlyOnTheLastAcknowledgement() {
 }
 
 void TestDccTransfers::questionsAnsweredInOrder() {
-    Side bob(QStringLiteral("bob"), 21370);
+    Side bob(QStringLiteral("bob"), freePortBlock());
     bob.settings.dcc.fileinboundaction = 1;
     bob.offerFrom("alice", "DCC SEND cool.zthzzz 2130706433 1 10");
     bob.offerFrom("carol", "DCC SEND b.txt 2130706433 1 20");
@@ -544,6 +546,23 @@ void TestDccTransfers::questionsAnsweredInOrder() {
     QCOMPARE(bob.link.ignored, QStringList{"carol u@h"});
     QCOMPARE(bob.transfers.queuedOfferCount(), 0);
     QCOMPARE(bob.transfers.inbound().rows(), 0);
+}
+
+void TestDccTransfers::droppedReplayDoesNotStrandQueue() {
+    Side bob(QStringLiteral("bob"), freePortBlock());
+    bob.settings.dcc.fileinboundaction = 1;
+    bob.offerFrom("alice", "DCC SEND a.txt 2130706433 1 10");
+    bob.offerFrom("carol", "DCC SEND ../b.txt 2130706433 1 20");
+    bob.offerFrom("dave", "DCC SEND c.txt 2130706433 1 30");
+    QCOMPARE(bob.transfers.queuedOfferCount(), 2);
+    bob.ui.fileOfferAnswers.enqueue({FileOfferChoice::Reject, {}});
+    QCOMPARE(bob.ui.answerPending(), 1);
+    // Carol's offer is refused on its replay; Dave's is asked about at once.
+    QCOMPARE(bob.link.redispatched.size(), 2);
+    QCOMPARE(bob.ui.fileOffers.size(), 2);
+    QCOMPARE(bob.ui.fileOffers[1].nick, QStringLiteral("dave"));
+    QCOMPARE(bob.transfers.queuedOfferCount(), 0);
+    QCOMPARE(bob.link.lastStatus(), QStringLiteral("Refused DCC offer from carol."));
 }
 
 void TestDccTransfers::toolButtons() {
@@ -575,7 +594,7 @@ void TestDccTransfers::toolButtons() {
 }
 
 void TestDccTransfers::closingAllDropsEverything() {
-    Side bob(QStringLiteral("bob"), 21380);
+    Side bob(QStringLiteral("bob"), freePortBlock());
     QVERIFY(writeFile(bob.folder() + "b.txt", "def"));
     QVERIFY(bob.transfers.sendfile("alice", "b.txt", bob.dir.path(), false));
     bob.settings.dcc.fileinboundaction = 1;
