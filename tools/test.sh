@@ -16,6 +16,10 @@ failed=0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# Clones in other folders share the compiler cache: paths are taken relative
+# to the checkout, and the build folder's own path is left out of the hash.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$REPO}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$REPO/tools/lsan.supp:print_suppressions=0}
 

@@ -197,7 +197,7 @@ void Application::startChatMenu() {
             m_commands->runSlashCommand(m_chats->findchat(kind, target), kind, target, command);
         });
     m_chatMenu = std::make_unique<ChatMenu>(*m_chats, m_window.get());
-    m_chatMenu->setSoundFolder(&m_settings.sound.psounddialogpath);
+    m_chatMenu->setSoundFolder(&m_settings.sound.psounddialogpath, m_folder);
     ChatMenuParts parts;
     parts.connection = m_connection.get();
     parts.chats = m_chats.get();

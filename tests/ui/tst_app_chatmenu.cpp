@@ -13,7 +13,9 @@
 #include "ui/menumods/menumodpage.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -116,6 +118,7 @@ private slots:
     void tileAndUntile();
     void sendFileOpensDialogPerUser();
     void shippedMenuModInUse();
+    void soundDialogStartsInTheHomeFolder();
 };
 
 void TestAppChatMenu::showThemeInfoWritesTheChatsTheme() {
@@ -204,6 +207,17 @@ void TestAppChatMenu::shippedMenuModInUse() {
     r.pick("#here", "Greet", {"Bob"});
     QCOMPARE(r.server.waitForLine("PRIVMSG #here"),
              QStringLiteral("PRIVMSG #here :") + Ctcp + "ACTION waves to Bob" + Ctcp);
+}
+
+void TestAppChatMenu::soundDialogStartsInTheHomeFolder() {
+    RunningApp r;
+    QVERIFY(r.start());
+    r.pick("#here", "Sample a Sound");
+    QFileDialog* dialog = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (dialog = r.shown<QFileDialog>("psounddialog")); }));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Sample a Sound"));
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(r.home.path()).canonicalPath());
+    dialog->reject();
 }
 
 QTEST_MAIN(TestAppChatMenu)

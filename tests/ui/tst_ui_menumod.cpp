@@ -123,6 +123,8 @@ void TestUiMenuMod::loadFillsMemoAndMenu() {
     QCOMPARE(d->windowTitle(), QStringLiteral("Load Menu Mod"));
     QCOMPARE(QDir(d->directory()).absolutePath(), QDir(p.folder).absolutePath());
     QVERIFY(d->nameFilters().join(u'|').contains(QLatin1String("*.mod")));
+    // The shipped mod "1" has no ending.
+    QVERIFY(d->nameFilters().contains(QLatin1String("All Files (*)")));
     p.choose("menuload", p.folder + "party.mod");
     // The empty key is skipped.
     QCOMPARE(p.page.lines(),

@@ -4,9 +4,9 @@
 #include "commands/menumod.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
-#include <QMenu>
 #include <QPointer>
 
 class QAction;
@@ -53,8 +53,12 @@ public:
                       std::function<void(LimitChoice, int)> answered) override;
     void askTopic(const QString& channel, std::function<void(const QString&)> answered) override;
     void chooseSound(const QString& title, std::function<void(const QString&)> chosen) override;
-    // Where the play and sample dialogs start; remembered in the settings.
-    void setSoundFolder(QString* folder) { m_soundFolder = folder; }
+    // Where the play and sample dialogs start, remembered in the settings;
+    // the program folder until one is chosen.
+    void setSoundFolder(QString* folder, const QString& programFolder) {
+        m_soundFolder = folder;
+        m_programFolder = programFolder;
+    }
     void chooseFileToSend(const QString& nick) override;
     void toggleTiling(Tpickeritem& chat) override;
     void sendTheme(Tpickeritem& chat, const QString& nick) override;
@@ -81,6 +85,7 @@ private:
     QStringList m_selected;
     QString m_ownSoundFolder;
     QString* m_soundFolder = &m_ownSoundFolder;
+    QString m_programFolder;
 };
 
 } // namespace zephlin

@@ -104,7 +104,9 @@ void ChatMenu::askTopic(const QString& channel, std::function<void(const QString
 }
 
 void ChatMenu::chooseSound(const QString& title, std::function<void(const QString&)> chosen) {
-    auto* dialog = new QFileDialog(m_dialogParent, title, *m_soundFolder);
+    const QString start = m_soundFolder->isEmpty() ? m_programFolder : *m_soundFolder;
+    auto* dialog = new QFileDialog(m_dialogParent, title, start);
+    dialog->setObjectName(QStringLiteral("psounddialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this,
             [this, chosen = std::move(chosen)](const QString& path) {

@@ -17,7 +17,8 @@ namespace zephlin {
 
 namespace {
 
-const QString ModFilter = QStringLiteral("Menu Mod Files (*.mod)");
+// The mod in use by default is named "1", with no ending: it must be listable.
+const QString ModFilter = QStringLiteral("Menu Mod Files (*.mod);;All Files (*)");
 
 struct PageButton {
     const char* name;
