@@ -37,14 +37,15 @@ ProgramSession::~ProgramSession() {
     }
 }
 
-QString ProgramSession::start(const QString& nick) {
+QString ProgramSession::start(const QString& nick, const QByteArray& moreIni) {
     if (!m_home.isValid() || !m_server.listen(QHostAddress::LocalHost))
         return QStringLiteral("no home folder or no loopback port");
     QFile ini(m_home.filePath(QStringLiteral("zephlin.ini")));
     if (!ini.open(QIODevice::WriteOnly)) return QStringLiteral("can't write zephlin.ini");
     ini.write(QStringLiteral("[USER]\r\nnicks=%1,\r\nlastnick=%1\r\nname=Bench\r\nemail=bench\r\n")
                   .arg(nick)
-                  .toUtf8());
+                  .toUtf8() +
+              moreIni);
     ini.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -86,6 +87,16 @@ bool ProgramSession::waitForLine(const QByteArray& line, int ms) {
             return true;
         },
         ms);
+}
+
+QByteArray ProgramSession::lineWith(const QByteArray& text, int ms) {
+    if (!waitForLine(text, ms)) return {};
+    const qsizetype at = m_scanned - text.size();
+    const qsizetype start = m_received.lastIndexOf('\n', at) + 1;
+    qsizetype end = m_received.indexOf('\n', at);
+    if (end < 0 && !runUntil([&] { return (end = m_received.indexOf('\n', at)) >= 0; }, ms))
+        return {};
+    return m_received.mid(start, end - start).trimmed();
 }
 
 bool ProgramSession::runUntil(const std::function<bool()>& done, int ms) {

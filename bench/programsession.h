@@ -17,13 +17,17 @@ class ProgramSession {
 public:
     ~ProgramSession();
 
-    // Starts the program, takes its connection and logs it in as nick.
-    // The error, when it fails.
-    QString start(const QString& nick);
+    // Starts the program, takes its connection and logs it in as nick;
+    // moreIni is added to the settings file it starts with. The error, when
+    // it fails.
+    QString start(const QString& nick, const QByteArray& moreIni = {});
     // Queued on the socket; the event loop writes it while waiting.
     void send(const QByteArray& bytes);
     // Runs the event loop until the program sends line, or ms pass.
     bool waitForLine(const QByteArray& line, int ms);
+    // The whole line the program sends with text in it; empty when none
+    // comes within ms.
+    QByteArray lineWith(const QByteArray& text, int ms);
     // What one round took: the wall time from the first byte sent to the
     // program's answer, and the program's CPU time over that span.
     struct Span {
