@@ -13,20 +13,33 @@ const QString NotifyList::DisallowedCharacters = QStringLiteral(":;'\" ,.<>~!@#$
 
 namespace {
 // Positions of the column switches in the stored notifylimit text.
-enum Switch { ShowAddress, ShowChannels, ShowIdle, ShowName, ShowPing, ShowServer, ShowTime,
-              ShowVersion };
+enum Switch {
+    ShowAddress,
+    ShowChannels,
+    ShowIdle,
+    ShowName,
+    ShowPing,
+    ShowServer,
+    ShowTime,
+    ShowVersion
+};
 
-void clearColumns(NotifyEntry& entry) { entry.columns = QStringList(NotifyEntry::ColumnCount, QString()); }
+void clearColumns(NotifyEntry& entry) {
+    entry.columns = QStringList(NotifyEntry::ColumnCount, QString());
+}
 
-QString orNotAvailable(const QString& text) { return text.isEmpty() ? QStringLiteral("N/A") : text; }
+QString orNotAvailable(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("N/A") : text;
+}
 } // namespace
 
 NotifyList::NotifyList(ServerConnection& connection) : m_connection(connection) {}
 
 void NotifyList::sortEntries() {
-    std::stable_sort(m_entries.begin(), m_entries.end(), [](const NotifyEntry& a, const NotifyEntry& b) {
-        return a.caption.compare(b.caption, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const NotifyEntry& a, const NotifyEntry& b) {
+                         return a.caption.compare(b.caption, Qt::CaseInsensitive) < 0;
+                     });
 }
 
 void NotifyList::setCaptions(const QStringList& captions) {
@@ -46,8 +59,7 @@ QStringList NotifyList::captions() const {
 
 int NotifyList::indexOf(const QString& caption) const {
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (asciiEqualsIgnoreCase(m_entries[i].caption, caption))
-            return int(i);
+        if (asciiEqualsIgnoreCase(m_entries[i].caption, caption)) return int(i);
     return -1;
 }
 
@@ -56,7 +68,7 @@ bool NotifyList::switchOn(int position) const {
 }
 
 bool NotifyList::columnShown(NotifyEntry::Column column) const {
-    static const int switchOf[] = {ShowName, ShowAddress, ShowServer, ShowIdle,
+    static const int switchOf[] = {ShowName, ShowAddress, ShowServer,  ShowIdle,
                                    ShowPing, ShowTime,    ShowVersion, ShowChannels};
     return switchOn(switchOf[column]);
 }
@@ -76,20 +88,17 @@ QStringList NotifyList::pollLines(const QStringList& captions) {
         line += u' ' + caption;
         bytes += size;
     }
-    if (line.size() > command.size())
-        lines << line;
+    if (line.size() > command.size()) lines << line;
     return lines;
 }
 
 void NotifyList::poll() {
-    if (m_entries.empty())
-        return;
+    if (m_entries.empty()) return;
     QStringList polled = captions();
     if (m_monitorOffered) {
         syncMonitor();
         polled.removeIf([this](const QString& c) { return !m_isonOnly.contains(asciiLower(c)); });
-        if (polled.isEmpty())
-            return;
+        if (polled.isEmpty()) return;
     }
     // Two minutes on, an answer still missing is not coming.
     m_pollLines.clear();
@@ -107,8 +116,7 @@ void NotifyList::poll() {
 }
 
 void NotifyList::pollLineDropped(int poll, std::size_t line) {
-    if (line >= m_pollLines.size() || m_pollLines[line].poll != poll)
-        return;
+    if (line >= m_pollLines.size() || m_pollLines[line].poll != poll) return;
     m_pollLines[line].dropped = true;
     settlePoll();
 }
@@ -117,8 +125,7 @@ void NotifyList::update(const QString& text) {
     // The server answers the lines in the order they went out; a dropped
     // line never went.
     for (PollLine& line : m_pollLines) {
-        if (line.dropped || line.answer)
-            continue;
+        if (line.dropped || line.answer) continue;
         line.answer = text.trimmed();
         settlePoll();
         return;
@@ -130,8 +137,7 @@ void NotifyList::update(const QString& text) {
 void NotifyList::settlePoll() {
     QStringList answers, asked;
     for (const PollLine& line : m_pollLines) {
-        if (!line.dropped && !line.answer)
-            return;
+        if (!line.dropped && !line.answer) return;
         if (line.answer) {
             answers << *line.answer;
             asked << line.probes;
@@ -140,8 +146,7 @@ void NotifyList::settlePoll() {
     const bool answered = !answers.isEmpty();
     m_pollLines.clear();
     // Friends on a dropped line keep their state until the next poll.
-    if (answered)
-        applyAnswer(answers.join(u' '), &asked);
+    if (answered) applyAnswer(answers.join(u' '), &asked);
 }
 
 void NotifyList::applyAnswer(const QString& answers, const QStringList* asked) {
@@ -152,8 +157,7 @@ void NotifyList::applyAnswer(const QString& answers, const QStringList* asked) {
     const QString reply = u' ' + asciiLower(answers.trimmed()) + u' ';
     for (NotifyEntry& entry : m_entries) {
         const QString probe = asciiLower(entry.caption);
-        if (asked && !asked->contains(probe))
-            continue;
+        if (asked && !asked->contains(probe)) continue;
         setPresence(entry, reply.contains(u' ' + probe + u' '), m_tag != 0);
     }
     m_tag = 0;
@@ -181,17 +185,14 @@ void NotifyList::setPresence(NotifyEntry& entry, bool present, bool initial) {
 // --- MONITOR ----------------------------------------------------------------
 
 void NotifyList::syncMonitor() {
-    if (!m_monitorOffered || !m_connection.isLoggedIn())
-        return;
+    if (!m_monitorOffered || !m_connection.isLoggedIn()) return;
     QStringList added, gone;
     for (const NotifyEntry& entry : m_entries) {
         const QString lower = asciiLower(entry.caption);
-        if (!m_monitored.contains(lower) && !m_isonOnly.contains(lower))
-            added << entry.caption;
+        if (!m_monitored.contains(lower) && !m_isonOnly.contains(lower)) added << entry.caption;
     }
     for (const QString& lower : std::as_const(m_monitored))
-        if (indexOf(lower) < 0)
-            gone << lower;
+        if (indexOf(lower) < 0) gone << lower;
     gone.sort();
     for (const QString& lower : std::as_const(gone))
         m_monitored.remove(lower);
@@ -205,24 +206,37 @@ void NotifyList::syncMonitor() {
 
 void NotifyList::sendMonitor(QChar sign, const QStringList& nicks) {
     const QString command = QStringLiteral("MONITOR ") + sign + u' ';
-    QString line;
+    QStringList batch;
+    const auto send = [&] {
+        m_connection.sendLine(command + batch.join(u','), SendLane::Automatic,
+                              [this, sign, batch] { monitorLineDropped(sign, batch); });
+        batch.clear();
+    };
     for (const QString& nick : nicks) {
-        const QString longer = command + line + u',' + nick;
-        if (!line.isEmpty() && longer.toUtf8().size() + 2 > MaxPollLineBytes) {
-            m_connection.sendAutomatic(command + line);
-            line.clear();
-        }
-        line += (line.isEmpty() ? QString() : QStringLiteral(",")) + nick;
+        const QString longer = command + batch.join(u',') + u',' + nick;
+        if (!batch.isEmpty() && longer.toUtf8().size() + 2 > MaxPollLineBytes) send();
+        batch << nick;
     }
-    if (!line.isEmpty())
-        m_connection.sendAutomatic(command + line);
+    if (!batch.isEmpty()) send();
+}
+
+void NotifyList::monitorLineDropped(QChar sign, const QStringList& nicks) {
+    // Undone here, the change goes out again with the next poll.
+    for (const QString& nick : nicks) {
+        const QString lower = asciiLower(nick);
+        if (sign == u'+') {
+            m_monitored.remove(lower);
+            m_awaitingFirst.remove(lower);
+        } else if (m_monitorOffered) {
+            m_monitored.insert(lower);
+        }
+    }
 }
 
 void NotifyList::monitorReply(const QStringList& nicks, bool online) {
     for (const QString& nick : nicks) {
         const int index = indexOf(nick);
-        if (index < 0)
-            continue;
+        if (index < 0) continue;
         const bool first = m_awaitingFirst.remove(asciiLower(nick));
         setPresence(m_entries[std::size_t(index)], online, first);
     }
@@ -232,14 +246,12 @@ void NotifyList::monitorRefused(const QStringList& nicks) {
     bool refused = false;
     for (const QString& nick : nicks) {
         const QString lower = asciiLower(nick);
-        if (!m_monitored.remove(lower))
-            continue;
+        if (!m_monitored.remove(lower)) continue;
         m_awaitingFirst.remove(lower);
         m_isonOnly.insert(lower);
         refused = true;
     }
-    if (refused)
-        poll();
+    if (refused) poll();
 }
 
 QStringList NotifyList::monitored() const {
@@ -265,18 +277,15 @@ void NotifyList::radar(const QString& nick, SendLane lane) {
     InquiryList& inquiries = m_connection.inquiries();
     const QString radarMode = QStringLiteral("radar");
     inquiries.whois(nick, radarMode, nullptr, lane);
-    if (switchOn(ShowPing))
-        inquiries.ping(nick, radarMode, nullptr, lane);
-    if (switchOn(ShowVersion))
-        inquiries.version(nick, radarMode, nullptr, lane);
-    if (switchOn(ShowTime))
-        inquiries.time(nick, radarMode, nullptr, lane);
+    if (switchOn(ShowPing)) inquiries.ping(nick, radarMode, nullptr, lane);
+    if (switchOn(ShowVersion)) inquiries.version(nick, radarMode, nullptr, lane);
+    if (switchOn(ShowTime)) inquiries.time(nick, radarMode, nullptr, lane);
 }
 
-void NotifyList::radarAnswer(const QString& kind, const QString& target, const QStringList& values) {
+void NotifyList::radarAnswer(const QString& kind, const QString& target,
+                             const QStringList& values) {
     const int index = indexOf(target);
-    if (index < 0)
-        return;
+    if (index < 0) return;
     QStringList& columns = m_entries[std::size_t(index)].columns;
     if (kind == QLatin1String("version")) {
         columns[NotifyEntry::Version] = values.value(0);
@@ -298,8 +307,7 @@ void NotifyList::radarAnswer(const QString& kind, const QString& target, const Q
 int NotifyList::addEntry() {
     int highest = 0;
     for (int n = 0; n <= 100; ++n)
-        if (indexOf(QStringLiteral("NewNick%1").arg(n)) >= 0)
-            highest = n;
+        if (indexOf(QStringLiteral("NewNick%1").arg(n)) >= 0) highest = n;
     const QString caption = QStringLiteral("NewNick%1").arg(highest + 1);
     m_entries.push_back({caption});
     sortEntries();
@@ -309,15 +317,11 @@ int NotifyList::addEntry() {
 
 NotifyList::EditResult NotifyList::renameEntry(int index, const QString& text) {
     const QString caption = text.trimmed();
-    if (index < 0 || index >= int(m_entries.size()))
-        return EditResult::Empty;
-    if (indexOf(caption) >= 0)
-        return EditResult::Duplicate;
+    if (index < 0 || index >= int(m_entries.size())) return EditResult::Empty;
+    if (indexOf(caption) >= 0) return EditResult::Duplicate;
     for (QChar c : caption)
-        if (DisallowedCharacters.contains(c))
-            return EditResult::Disallowed;
-    if (caption.isEmpty())
-        return EditResult::Empty;
+        if (DisallowedCharacters.contains(c)) return EditResult::Disallowed;
+    if (caption.isEmpty()) return EditResult::Empty;
     m_isonOnly.remove(asciiLower(m_entries[std::size_t(index)].caption));
     m_entries[std::size_t(index)].caption = caption;
     sortEntries();
@@ -326,8 +330,7 @@ NotifyList::EditResult NotifyList::renameEntry(int index, const QString& text) {
 }
 
 int NotifyList::removeEntry(int index) {
-    if (index < 0 || index >= int(m_entries.size()))
-        return -1;
+    if (index < 0 || index >= int(m_entries.size())) return -1;
     m_isonOnly.remove(asciiLower(m_entries[std::size_t(index)].caption));
     m_entries.erase(m_entries.begin() + index);
     syncMonitor();
@@ -335,16 +338,14 @@ int NotifyList::removeEntry(int index) {
 }
 
 void NotifyList::refresh(int index) {
-    if (index < 0 || index >= int(m_entries.size()))
-        return;
+    if (index < 0 || index >= int(m_entries.size())) return;
     clearColumns(m_entries[std::size_t(index)]);
     radar(m_entries[std::size_t(index)].caption, SendLane::User);
 }
 
 NotifyList::Buttons NotifyList::buttons(int selected) const {
     Buttons buttons;
-    if (selected < 0 || selected >= int(m_entries.size()))
-        return buttons;
+    if (selected < 0 || selected >= int(m_entries.size())) return buttons;
     buttons.add = m_entries.size() < std::size_t(MaxEntries);
     buttons.edit = buttons.remove = true;
     buttons.refresh = buttons.dcc = buttons.query =

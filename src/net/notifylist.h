@@ -2,11 +2,11 @@
 
 #include "net/outputstage.h"
 
+#include <deque>
+#include <optional>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <deque>
-#include <optional>
 #include <vector>
 
 namespace zephlin {
@@ -104,6 +104,7 @@ private:
     // MONITOR + for new friends and - for those gone, while logged in.
     void syncMonitor();
     void sendMonitor(QChar sign, const QStringList& nicks);
+    void monitorLineDropped(QChar sign, const QStringList& nicks);
 
     ServerConnection& m_connection;
     std::vector<NotifyEntry> m_entries;

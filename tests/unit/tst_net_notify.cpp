@@ -22,6 +22,7 @@ private slots:
     void longListsPollInSeveralLines();
     void answersOfOnePollAreTakenTogether();
     void droppedPollLineKeepsItsFriends();
+    void droppedMonitorLineGoesAgain();
     void typedLineGoesBeforeTheRadar();
     void monitorReplacesPolling();
     void monitorRepliesAnnounce_data();
@@ -126,10 +127,13 @@ void TestNotify::renamingRules_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("renamed and trimmed") << "  Rory " << int(NotifyList::EditResult::Renamed) << "Rory";
-    QTest::newRow("blank inside") << "Rory Williams" << int(NotifyList::EditResult::Disallowed) << "amy";
+    QTest::newRow("renamed and trimmed")
+        << "  Rory " << int(NotifyList::EditResult::Renamed) << "Rory";
+    QTest::newRow("blank inside") << "Rory Williams" << int(NotifyList::EditResult::Disallowed)
+                                  << "amy";
     QTest::newRow("at sign") << "r@ry" << int(NotifyList::EditResult::Disallowed) << "amy";
-    QTest::newRow("another entry's name") << "ZED" << int(NotifyList::EditResult::Duplicate) << "amy";
+    QTest::newRow("another entry's name")
+        << "ZED" << int(NotifyList::EditResult::Duplicate) << "amy";
     QTest::newRow("empty") << "   " << int(NotifyList::EditResult::Empty) << "amy";
 }
 
@@ -289,8 +293,7 @@ void monitorSession(DispatchHarness& h, const QStringList& friends) {
 QStringList statusesOf(const DispatchHarness& h, const QString& nick) {
     QStringList found;
     for (const QString& status : h.ui.statuses)
-        if (status.startsWith(nick + u' '))
-            found << status;
+        if (status.startsWith(nick + u' ')) found << status;
     return found;
 }
 } // namespace
@@ -319,19 +322,16 @@ void TestNotify::monitorRepliesAnnounce_data() {
     QTest::addColumn<int>("departures");
     const QString online = QStringLiteral(":irc.test 730 me :");
     const QString offline = QStringLiteral(":irc.test 731 me :");
-    QTest::newRow("online at once") << QStringList{online + "Amy!a@h"}
-                                    << QStringList{"Amy is on IRC."} << 1 << 0;
-    QTest::newRow("offline, then arrives")
-        << QStringList{offline + "Amy", online + "amy!a@h"} << QStringList{"Amy has joined IRC."}
-        << 1 << 0;
+    QTest::newRow("online at once")
+        << QStringList{online + "Amy!a@h"} << QStringList{"Amy is on IRC."} << 1 << 0;
+    QTest::newRow("offline, then arrives") << QStringList{offline + "Amy", online + "amy!a@h"}
+                                           << QStringList{"Amy has joined IRC."} << 1 << 0;
     QTest::newRow("leaves") << QStringList{online + "Amy!a@h", offline + "Amy"}
                             << QStringList{"Amy is on IRC.", "Amy has Left IRC."} << 1 << 1;
-    QTest::newRow("several in one reply")
-        << QStringList{online + "Amy!a@h,stranger!s@h,zed!z@h"} << QStringList{"Amy is on IRC."}
-        << 2 << 0;
-    QTest::newRow("repeated online is quiet")
-        << QStringList{online + "Amy!a@h", online + "Amy!a@h"} << QStringList{"Amy is on IRC."} << 1
-        << 0;
+    QTest::newRow("several in one reply") << QStringList{online + "Amy!a@h,stranger!s@h,zed!z@h"}
+                                          << QStringList{"Amy is on IRC."} << 2 << 0;
+    QTest::newRow("repeated online is quiet") << QStringList{online + "Amy!a@h", online + "Amy!a@h"}
+                                              << QStringList{"Amy is on IRC."} << 1 << 0;
 }
 
 void TestNotify::monitorRepliesAnnounce() {
@@ -370,6 +370,33 @@ void TestNotify::fullMonitorListFallsBackToIson() {
     QCOMPARE(statusesOf(h, QStringLiteral("zed")),
              (QStringList{"zed is on IRC.", "zed has Left IRC."}));
     QCOMPARE(notify.entries()[notify.indexOf("Amy")].mark, NotifyEntry::Online);
+}
+
+void TestNotify::droppedMonitorLineGoesAgain() {
+    DispatchHarness h;
+    qint64 now = 1'000'000;
+    useClock(h, 1, 60000, now);
+    monitorSession(h, {"Amy"});
+    NotifyList& notify = h.connection->notifyList();
+    OutputStage& stage = h.connection->outputStage();
+    stage.setAutomaticLimit(1);
+    h.connection->sendAutomatic(QStringLiteral("WHOIS first")); // takes the burst
+    h.sent.clear();
+    notify.poll();
+    h.connection->sendAutomatic(QStringLiteral("WHOIS second")); // pushes MONITOR out
+    QCOMPARE(notify.monitored(), QStringList{});
+    stage.setRate(1000, 0);
+    stage.setAutomaticLimit(OutputStage::DefaultAutomaticLimit);
+    notify.poll();
+    QCOMPARE(h.sent, (QStringList{"WHOIS second", "MONITOR + Amy"}));
+    QCOMPARE(notify.monitored(), QStringList{"amy"});
+    // A dropped removal is undone too: the server still watches the nick.
+    stage.setRate(1, 60000);
+    h.connection->sendAutomatic(QStringLiteral("WHOIS third"));
+    stage.setAutomaticLimit(1);
+    notify.removeEntry(notify.indexOf("Amy"));
+    h.connection->sendAutomatic(QStringLiteral("WHOIS fourth"));
+    QCOMPARE(notify.monitored(), QStringList{"amy"});
 }
 
 void TestNotify::monitorFollowsEdits() {
