@@ -21,6 +21,11 @@ QString bareFileName(const QString& fileName) {
 QString upToFirstDot(const QString& name) {
     return name.left(name.indexOf(u'.'));
 }
+
+// Kept without its ending only, so a name with other dots is found again.
+QString storedScriptName(const QString& name) {
+    return name.endsWith(ScriptExtension) ? name.chopped(ScriptExtension.size()) : name;
+}
 } // namespace
 
 const QString ScriptLibrary::NameTakenText =
@@ -47,7 +52,7 @@ QString ScriptLibrary::labelText() const {
 }
 
 QString ScriptLibrary::lastSetting() const {
-    return m_current.isEmpty() ? QStringLiteral("0dsae") : upToFirstDot(m_current);
+    return m_current.isEmpty() ? QStringLiteral("0dsae") : storedScriptName(m_current);
 }
 
 void ScriptLibrary::LoadScript(const QString& fileName) {
@@ -63,12 +68,14 @@ void ScriptLibrary::LoadScript(const QString& fileName) {
 }
 
 bool ScriptLibrary::loadAtStart(const QString& last) {
-    const QString fileName = last + ScriptExtension;
-    if (last.isEmpty() || bareFileName(fileName) != fileName ||
-        !QFileInfo(scriptsFolder() + fileName).isFile())
-        return false;
-    LoadScript(fileName);
-    return true;
+    if (last.isEmpty() || bareFileName(last) != last) return false;
+    for (const QString& fileName : {last + ScriptExtension, last}) {
+        if (QFileInfo(scriptsFolder() + fileName).isFile()) {
+            LoadScript(fileName);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ScriptLibrary::rebuildObjectList() {

@@ -27,7 +27,7 @@ public:
     QString currentScript() const { return m_current; }
     // "Current Script is: " and the name shown.
     QString labelText() const;
-    // SCRIPTS "last": the current name up to its first ".".
+    // SCRIPTS "last": the current name without its ".sct".
     QString lastSetting() const;
 
     const std::vector<ScriptEntry>& entries() const { return m_entries; }

@@ -912,7 +912,8 @@ void TestUiScripts::programLoadsAndKeepsTheLastScript() {
              QStringLiteral("1,voice"));
     IniFile ini;
     ini.load(f.root + QStringLiteral("zephlin.ini"));
-    QCOMPARE(ini.value(QStringLiteral("SCRIPTS"), QStringLiteral("last")), QStringLiteral("later"));
+    QCOMPARE(ini.value(QStringLiteral("SCRIPTS"), QStringLiteral("last")),
+             QStringLiteral("later.v2"));
 }
 
 QTEST_MAIN(TestUiScripts)

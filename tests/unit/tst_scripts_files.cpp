@@ -133,24 +133,37 @@ void TestScriptFiles::unsafeEntriesAreDropped() {
 }
 
 void TestScriptFiles::loadAtStart_data() {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("last");
     QTest::addColumn<bool>("loaded");
-    QTest::newRow("existing") << "main" << true;
-    QTest::newRow("default names no file") << "0dsae" << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("folder outside") << "../scripts/main" << false;
+    QTest::addColumn<QString>("kept"); // the setting written back
+    QTest::newRow("existing") << "main.sct"
+                              << "main" << true << "main";
+    QTest::newRow("dots in the name") << "later.v2.sct"
+                                      << "later.v2" << true << "later.v2";
+    QTest::newRow("other ending") << "notes.txt"
+                                  << "notes.txt" << true << "notes.txt";
+    QTest::newRow("ending in capitals") << "MAIN.SCT"
+                                        << "MAIN.SCT" << true << "MAIN.SCT";
+    QTest::newRow("default names no file") << "main.sct"
+                                           << "0dsae" << false << "0dsae";
+    QTest::newRow("empty") << "main.sct"
+                           << "" << false << "0dsae";
+    QTest::newRow("folder outside") << "main.sct"
+                                    << "../scripts/main" << false << "0dsae";
 }
 
 void TestScriptFiles::loadAtStart() {
+    QFETCH(QString, file);
     QFETCH(QString, last);
     QFETCH(bool, loaded);
     ScriptFolder folder;
     folder.greeter("greet", "hi");
-    folder.script("main.sct", {"1,greet"});
+    folder.script(file, {"1,greet"});
     ScriptLibrary library(folder.root);
     QCOMPARE(library.loadAtStart(last), loaded);
     QCOMPARE(library.objects().size(), std::size_t(loaded ? 1 : 0));
-    QCOMPARE(library.lastSetting(), loaded ? QStringLiteral("main") : QStringLiteral("0dsae"));
+    QTEST(library.lastSetting(), "kept");
 }
 
 void TestScriptFiles::missingKeysReadAsX() {
