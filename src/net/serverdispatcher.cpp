@@ -45,6 +45,7 @@ void ServerMessageDispatcher::buildTable() {
         {324, &ServerMessageDispatcher::channelModes},
         {332, &ServerMessageDispatcher::initialTopic},
         {334, &ServerMessageDispatcher::listRefused},
+        {352, &ServerMessageDispatcher::whoReply},
         {353, &ServerMessageDispatcher::namesReply},
         {366, &ServerMessageDispatcher::namesEnd},
         {367, &ServerMessageDispatcher::banEntry},
@@ -153,6 +154,17 @@ void ServerMessageDispatcher::monitorListFull(const IrcMessage& line) {
     emit m_connection.notifyChanged();
 }
 
+
+void ServerMessageDispatcher::whoReply(const IrcMessage& line) {
+    // me channel user host server nick flags :hops name; "G" is gone (away).
+    if (line.paramCount() < 7)
+        return;
+    ChatAccess& chats = m_connection.chats();
+    Tpickeritem* chat = chats.findchannel(line.paramText(1));
+    if (chat && chat->nicklist &&
+        chat->nicklist->setaway(line.paramText(5), line.paramText(6).contains(u'G')))
+        chats.chatChanged(chat, ChatChange::Members);
+}
 
 void ServerMessageDispatcher::toServerView(const IrcMessage& line) {
     m_connection.frontEnd().appendServerMessage(textAfterTarget(line));

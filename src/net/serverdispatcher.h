@@ -29,6 +29,7 @@ private:
     void supported(const IrcMessage& line);
     void channelCount(const IrcMessage& line);
     void awayReply(const IrcMessage& line);
+    void whoReply(const IrcMessage& line);
     void userhostReply(const IrcMessage& line);
     void isonReply(const IrcMessage& line);
     void whoisUser(const IrcMessage& line);

@@ -102,6 +102,9 @@ void UserMessageDispatcher::onJoin(const UserLine& line) {
         m_connection.setStatus(QStringLiteral("Joined ") + channel);
         chats.openchannel(channel);
         m_connection.sendAutomatic(QStringLiteral("MODE ") + channel);
+        // away-notify tells of changes only: who is away already, WHO tells.
+        if (m_connection.capabilities().isEnabled(QStringLiteral("away-notify")))
+            m_connection.sendAutomatic(QStringLiteral("WHO ") + channel);
         return;
     }
     Tpickeritem* chat = chats.findchannel(channel);

@@ -21,6 +21,7 @@ private slots:
     void negotiates();
     void laterCapabilityChanges();
     void awayNotifyMarksMembers();
+    void whoRepliesMarkThoseAwayAlready();
     void multiPrefixNames_data();
     void multiPrefixNames();
     void stampsChatLines_data();
@@ -240,6 +241,31 @@ void TestNetModern::awayNotifyMarksMembers() {
     h.recv(QStringLiteral(":bob!u@h AWAY"));
     QVERIFY(!h.channel("#a")->nicklist->find(QStringLiteral("bob"))->away);
     QVERIFY(!h.channel("#b")->nicklist->find(QStringLiteral("bob"))->away);
+}
+
+void TestNetModern::whoRepliesMarkThoseAwayAlready() {
+    DispatchHarness h;
+    h.joined(QStringLiteral("#plain"), QStringLiteral("me bob"));
+    QVERIFY(!h.sent.contains(QStringLiteral("WHO #plain")));
+    h.recv(QStringLiteral(":irc.test CAP me NEW :away-notify"));
+    h.recv(QStringLiteral(":irc.test CAP me ACK :away-notify"));
+    h.sent.clear();
+    h.joined(QStringLiteral("#a"), QStringLiteral("me bob @amy"));
+    QVERIFY(h.sent.contains(QStringLiteral("WHO #a")));
+    h.recv(QStringLiteral(":irc.test 352 me #a u h irc.test bob G :0 Bob"));
+    h.recv(QStringLiteral(":irc.test 352 me #a u h irc.test amy H@ :0 Amy"));
+    h.recv(QStringLiteral(":irc.test 352 me #a u h irc.test me H :0 Me"));
+    h.recv(QStringLiteral(":irc.test 352 me #a u h irc.test"));
+    h.recv(QStringLiteral(":irc.test 315 me #a :End of /WHO list."));
+    UserList& list = *h.channel("#a")->nicklist;
+    QVERIFY(list.find(QStringLiteral("bob"))->away);
+    QVERIFY(!list.find(QStringLiteral("amy"))->away);
+    QVERIFY(!list.find(QStringLiteral("me"))->away);
+    // A reply for a channel not open, or a nick not in it, changes nothing.
+    h.recv(QStringLiteral(":irc.test 352 me #gone u h irc.test bob H :0 Bob"));
+    h.recv(QStringLiteral(":irc.test 352 me #a u h irc.test zed G :0 Zed"));
+    QVERIFY(list.find(QStringLiteral("bob"))->away);
+    QVERIFY(!list.find(QStringLiteral("zed")));
 }
 
 void TestNetModern::multiPrefixNames_data() {
