@@ -4,6 +4,7 @@
 #include "dcc/dccoffer.h"
 #include "dcc/filetransfers.h"
 #include "settings/settings.h"
+#include "support/freeports.h"
 #include "support/recorders.h"
 #include "unit/dcctransferlink.h"
 
