@@ -556,8 +556,9 @@ void TestDccTransfers::droppedReplayDoesNotStrandQueue() {
     bob.offerFrom("dave", "DCC SEND c.txt 2130706433 1 30");
     QCOMPARE(bob.transfers.queuedOfferCount(), 2);
     bob.ui.fileOfferAnswers.enqueue({FileOfferChoice::Reject, {}});
-    QCOMPARE(bob.ui.answerPending(), 1);
+    bob.ui.fileOfferAnswers.enqueue({FileOfferChoice::Reject, {}});
     // Carol's offer is refused on its replay; Dave's is asked about at once.
+    QCOMPARE(bob.ui.answerPending(), 2);
     QCOMPARE(bob.link.redispatched.size(), 2);
     QCOMPARE(bob.ui.fileOffers.size(), 2);
     QCOMPARE(bob.ui.fileOffers[1].nick, QStringLiteral("dave"));
