@@ -144,7 +144,8 @@ using Stored = std::function<void(const IniFile&, const Trip&)>;
 using Value = std::function<QString(const Trip&)>;
 
 // One control: set in the first run, its keys in the file, shown again after
-// the restart. Either of the last two may be empty.
+// the restart. A step is empty when the row before sets the control, or when
+// no widget shows the value.
 struct Control {
     const char* what;
     Step set;
