@@ -49,6 +49,7 @@ public:
     bool start(const QString& executableDir);
     MainWindow* window() const { return m_window.get(); }
     ChatRegistry* chats() const { return m_chats.get(); }
+    ChatMenu* chatMenu() const { return m_chatMenu.get(); }
 
 private:
     // The hub goes before the connection at exit; a late teardown finds none.

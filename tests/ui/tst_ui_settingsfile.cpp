@@ -1,5 +1,6 @@
-// The program as a user starts it (offscreen), its settings controls set
-// through their widgets, closed, and started again from the file it wrote.
+// The program as a user starts it (offscreen): the file of a first start,
+// posters, and the import dialog. Every control's round trip is in
+// tst_ui_roundtrip.
 #include "app/application.h"
 #include "settings/inifile.h"
 #include "settings/settings.h"
@@ -7,24 +8,18 @@
 #include "ui/connectionpage.h"
 #include "ui/importdialog.h"
 #include "ui/mainwindow.h"
-#include "ui/miscpage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace zephlin;
@@ -82,10 +77,6 @@ QStringList listTexts(const QListWidget* list) {
     return texts;
 }
 
-QColor windowColour(const QWidget* widget) {
-    return widget->palette().color(QPalette::Window);
-}
-
 // Every key of the settings file, by section.
 const struct {
     const char* section;
@@ -117,7 +108,6 @@ class TestUiSettingsFile : public QObject {
     Q_OBJECT
 private slots:
     void firstStartWritesACompleteFile();
-    void everyControlSurvivesARestart();
     void posterTilesOrStretchesOnThePicker();
     void importDialogFillsThePages();
     void posterAtStartUp_data();
@@ -148,157 +138,6 @@ void TestUiSettingsFile::firstStartWritesACompleteFile() {
     QCOMPARE(ini.value("MISC", "winstate"), QStringLiteral("1"));
     QCOMPARE(ini.value("DCC", "chatinboundaction"), QStringLiteral("0"));
     QCOMPARE(ini.value("DCC", "fileinboundaction"), QStringLiteral("0"));
-}
-
-void TestUiSettingsFile::everyControlSurvivesARestart() {
-    Home home;
-    QRect geometry;
-    QColor frame;
-    QString notifyCaption;
-    QStringList favorites;
-    {
-        auto started = home.start();
-        QVERIFY(started);
-        Application& app = *started;
-        app.window()->showNormal();
-        app.window()->setGeometry(40, 50, 900, 640);
-        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
-        // Connection tab.
-        type(app, "nametext", QStringLiteral("Ann Bea"));
-        type(app, "emailtext", QStringLiteral("annb"));
-        type(app, "identdtext", QStringLiteral("ab"));
-        for (const char* nick : {"zed", "Amy"}) {
-            type(app, "newnicktext", QLatin1String(nick));
-            QTest::keyClick(control<QLineEdit>(app, "newnicktext"), Qt::Key_Return);
-        }
-        click(app, "CheckBox6");
-        type(app, "Edit2", QStringLiteral("bye all"));
-        click(app, "CheckBox8");
-        type(app, "Edit14", QStringLiteral("out for lunch"));
-        click(app, "CheckBox10");
-        auto* tree = control<QTreeWidget>(app, "servertree");
-        tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(0));
-        // Messages tab.
-        click(app, "CheckBox2");
-        type(app, "Edit7", QStringLiteral("leaving"));
-        for (const char* box : {"CheckBox4", "CheckBox5", "CheckBox9", "CheckBox1", "CheckBox11",
-                                "CheckBox14", "CheckBox15"})
-            click(app, box);
-        type(app, "Edit11", QStringLiteral("my version"));
-        type(app, "Edit12", QStringLiteral("my time"));
-        type(app, "Edit15", QStringLiteral("my ping"));
-        // Notify list, aliases, favourites, ignore.
-        click(app, "ToolButton5");
-        notifyCaption = control<QTreeWidget>(app, "notifylistview")->topLevelItem(0)->text(0);
-        click(app, "addressbutton");
-        control<QPlainTextEdit>(app, "aliaslist")
-            ->setPlainText(QStringLiteral("/j /join $1\n\n/q /quit"));
-        type(app, "Edit5", QStringLiteral("#zeph"));
-        type(app, "Edit20", QStringLiteral("home"));
-        click(app, "Button3");
-        favorites = listTexts(control<QListWidget>(app, "favchannels"));
-        control<QComboBox>(app, "ComboBox1")->setCurrentIndex(6);
-        click(app, "CheckBox3");
-        control<QSpinBox>(app, "SpinEdit2")->setValue(42);
-        // DCC pages and the tool bar.
-        click(app, "RadioButton6");
-        click(app, "RadioButton3");
-        control<QPlainTextEdit>(app, "filterlist")
-            ->setPlainText(QStringLiteral("*.wav /snd\n\n*.mid /mid"));
-        click(app, "passiveoffers");
-        type(app, "offeraddress", QStringLiteral("203.0.113.9"));
-        control<QSpinBox>(app, "portfirst")->setValue(40000);
-        control<QSpinBox>(app, "portlast")->setValue(40010);
-        click(app, "ToolButton4");
-        click(app, "ToolButton7");
-        // Misc tab: a poster chosen, then switched off; a frame colour dragged for.
-        showTab(app, QStringLiteral("Misc"));
-        clickListItem(control<QListWidget>(app, "FileListBox1"), QStringLiteral("dusk.png"));
-        click(app, "CheckBox13");
-        auto* palette = control<PalettePicker>(app, "Image2");
-        QTest::mousePress(palette, Qt::LeftButton, {}, QPoint(10, 5));
-        QTest::mouseMove(palette, QPoint(120, 30));
-        QTest::mouseRelease(palette, Qt::LeftButton, {}, QPoint(120, 30));
-        frame = palette->grab().toImage().pixelColor(120, 30);
-        QCOMPARE(windowColour(control<QWidget>(app, "Shape2")), frame);
-        QCOMPARE(windowColour(control<QWidget>(app, "ttop")), frame);
-        click(app, "RadioButton9");
-        type(app, "Edit21", QStringLiteral("/usr/bin/web"));
-        geometry = app.window()->geometry();
-        app.window()->close();
-    }
-
-    Settings s;
-    IniFile ini;
-    QVERIFY(ini.load(home.ini()));
-    loadSettings(ini, s);
-    QCOMPARE((QStringList{s.user.name, s.user.email, s.user.identd}),
-             (QStringList{"Ann Bea", "annb", "ab"}));
-    QCOMPARE(s.user.nicks, (QStringList{"Amy", "zed"}));
-    QVERIFY(s.messages.quitEnabled && s.messages.awayEnabled && s.messages.invisible);
-    QVERIFY(s.messages.leaveEnabled && s.messages.versionEnabled && s.messages.timeEnabled);
-    QVERIFY(s.messages.pingEnabled && s.messages.joinOnInvite && s.ignoreAllPrivateChats);
-    QVERIFY(s.sound.rprivate && s.sound.raccept);
-    QCOMPARE(
-        (QStringList{s.messages.quit, s.messages.away, s.messages.leave, s.messages.versionText,
-                     s.messages.timeText, s.messages.pingText}),
-        (QStringList{"bye all", "out for lunch", "leaving", "my version", "my time", "my ping"}));
-    // The boxes sit under the keys the stored files use.
-    QCOMPARE(ini.value("MESSAGES", "xtime"), QStringLiteral("1"));
-    QCOMPARE(ini.value("MESSAGES", "xversion"), QStringLiteral("1"));
-    QCOMPARE(s.serverlistbookmark, 2);
-    QCOMPARE(s.notify.notifies, QStringList{notifyCaption});
-    QCOMPARE(s.notify.notifylimit, QStringLiteral("01111111"));
-    QCOMPARE(s.aliases, (QStringList{"/j /join $1", "", "/q /quit"}));
-    QCOMPARE(s.favchannels, favorites);
-    QCOMPARE(ini.value("IGNORE", "ignoretime"), QStringLiteral("6"));
-    QCOMPARE(ini.value("IGNORE", "floodprotection"), QStringLiteral("1"));
-    QCOMPARE(ini.value("IGNORE", "floodlines"), QStringLiteral("42"));
-    QCOMPARE(s.dcc.chatinboundaction, 1);
-    QCOMPARE(s.dcc.fileinboundaction, 1);
-    QCOMPARE(s.dcc.filters, (QStringList{"*.wav /snd", "*.mid /mid"}));
-    QVERIFY(s.dcc.passive);
-    QCOMPARE(s.dcc.offeraddress, QStringLiteral("203.0.113.9"));
-    QCOMPARE(s.dcc.portfirst, 40000);
-    QCOMPARE(s.dcc.portlast, 40010);
-    QVERIFY(s.chats.autolog && s.chats.ignoretraffic);
-    // The poster chosen before the box was ticked is the one kept.
-    QCOMPARE(s.poster.lastposter, QStringLiteral("dusk.png"));
-    QVERIFY(s.poster.useposter);
-    QCOMPARE(s.poster.tileframecolor, frame.red() + frame.green() * 256 + frame.blue() * 65536);
-    QVERIFY(s.browser.browseroverride);
-    QCOMPARE(s.browser.browserpath, QStringLiteral("/usr/bin/web"));
-    QVERIFY(!s.window.maximized);
-    QCOMPARE(QRect(s.window.winx, s.window.winy, s.window.winwidth, s.window.winheight), geometry);
-
-    // Started again, the controls show what was set.
-    auto again = home.start();
-    QVERIFY(again);
-    Application& app = *again;
-    QCOMPARE(control<QLineEdit>(app, "nametext")->text(), QStringLiteral("Ann Bea"));
-    QCOMPARE(listTexts(control<QListWidget>(app, "mynicklistbox")), (QStringList{"Amy", "zed"}));
-    for (const char* box :
-         {"CheckBox6", "CheckBox8", "CheckBox10", "CheckBox2", "CheckBox4", "CheckBox5",
-          "CheckBox9", "CheckBox1", "CheckBox11", "CheckBox14", "CheckBox15", "CheckBox3",
-          "CheckBox13", "passiveoffers", "RadioButton6", "RadioButton3", "RadioButton9",
-          "ToolButton4", "ToolButton7"})
-        QVERIFY2(control<QAbstractButton>(app, box)->isChecked(), box);
-    QVERIFY(!control<QAbstractButton>(app, "addressbutton")->isChecked());
-    QCOMPARE(control<QLineEdit>(app, "Edit14")->text(), QStringLiteral("out for lunch"));
-    QCOMPARE(control<QLineEdit>(app, "Edit21")->text(), QStringLiteral("/usr/bin/web"));
-    QCOMPARE(control<QComboBox>(app, "ComboBox1")->currentIndex(), 6);
-    QCOMPARE(control<QSpinBox>(app, "SpinEdit2")->value(), 42);
-    QCOMPARE(control<QSpinBox>(app, "portfirst")->value(), 40000);
-    QCOMPARE(windowColour(control<QWidget>(app, "Shape2")), frame);
-    QCOMPARE(windowColour(control<QWidget>(app, "ttop")), frame);
-    QCOMPARE(control<QListWidget>(app, "FileListBox1")->currentItem()->text(),
-             QStringLiteral("dusk.png"));
-    app.window()->close();
-    // Saved again without a poster shown, the poster's name stays.
-    IniFile third;
-    QVERIFY(third.load(home.ini()));
-    QCOMPARE(third.value("MISC", "lastposter"), QStringLiteral("dusk.png"));
-    QCOMPARE(third.value("MISC", "useposter"), QStringLiteral("1"));
 }
 
 // Below the picker's rows the poster shows: tiles.png repeated from the

@@ -86,6 +86,8 @@ private slots:
     void channelDefaultMovesAndStays();
     void saveWritesIntoTheThemesFolder_data();
     void saveWritesIntoTheThemesFolder();
+    void saveAsksBeforeReplacingAnotherTheme_data();
+    void saveAsksBeforeReplacingAnotherTheme();
     void dialogsOpenWithoutBlocking();
     void deleteAsksAboutThePicture();
     void sendThemeDialog_data();
@@ -337,6 +339,70 @@ void TestUiThemeEditor::saveWritesIntoTheThemesFolder() {
     QVERIFY(!QFile::exists("/tmp/elsewhere/cold.zth"));
     QCOMPARE(loadtheme(f.themes, name).record.Author, QStringLiteral("Ann"));
     QCOMPARE(f.child<QLabel>("themecaption")->text(), "Theme:" + name);
+}
+
+// Through the Save dialog: Qt's own overwrite box would block in exec(), so
+// the page asks later, and only about a file other than the edited theme's.
+void TestUiThemeEditor::saveAsksBeforeReplacingAnotherTheme_data() {
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QString>("chosen"); // in the themes folder unless it starts with "/"
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QString>("author"); // Midnight's author afterwards
+    QTest::newRow("another theme replaced") << "Daylight"
+                                            << "Midnight.zth" << true << true << "Ann";
+    QTest::newRow("another theme kept") << "Daylight"
+                                        << "Midnight.zth" << true << false << "";
+    QTest::newRow("picked in another folder") << "Daylight"
+                                              << "/Midnight.zth" << true << false << "";
+    QTest::newRow("the edited theme not asked") << "Midnight"
+                                                << "Midnight.zth" << false << false << "Ann";
+    QTest::newRow("new theme over a file of its name") << "NewTheme1"
+                                                       << "NewTheme1.zth" << true << false << "";
+}
+
+void TestUiThemeEditor::saveAsksBeforeReplacingAnotherTheme() {
+    QFETCH(QString, edited);
+    QFETCH(QString, chosen);
+    QFETCH(bool, asked);
+    QFETCH(bool, replace);
+    QFETCH(QString, author);
+    EditorFixture f;
+    QTemporaryDir other;
+    const QString before = loadtheme(f.themes, "Midnight").record.Author;
+    QVERIFY(before != "Ann");
+    const QByteArray newTheme = "[THEMEDATA]\nAuthor=Old\n";
+    QFile file(f.themes + "NewTheme1.zth");
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(newTheme) > 0);
+    file.close();
+    f.page.edittheme(edited);
+    f.page.editProperty("Author");
+    auto* edit = f.child<QLineEdit>("Edit4");
+    edit->setText("Ann");
+    emit edit->editingFinished();
+    f.page.show();
+    f.click("Save this Theme");
+    auto* save = f.page.findChild<QFileDialog*>("savetheme");
+    QVERIFY(save && save->isVisible());
+    QVERIFY(save->testOption(QFileDialog::DontConfirmOverwrite));
+    const bool elsewhere = chosen.startsWith('/');
+    const QString target = elsewhere ? other.path() + chosen : f.themes + chosen;
+    // Qt would ask about this file as well.
+    if (elsewhere) QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+    save->selectFile(target);
+    QMetaObject::invokeMethod(save, "accept");
+    const QString name = themenamefromfile(target);
+    QCOMPARE(f.ui.questions, asked ? QStringList{name + ".zth already exists.  Do you want to "
+                                                        "replace it?"}
+                                   : QStringList());
+    f.ui.answers.enqueue(replace);
+    f.ui.answerPending();
+    const bool saved = !asked || replace;
+    QCOMPARE(f.child<QLabel>("themecaption")->text(), "Theme:" + (saved ? name : edited));
+    QCOMPARE(loadtheme(f.themes, "Midnight").record.Author, author.isEmpty() ? before : author);
+    QFile kept(f.themes + "NewTheme1.zth");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), newTheme);
 }
 
 // The dialogs are open() and return at once; the page keeps working.

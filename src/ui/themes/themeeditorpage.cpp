@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -483,8 +485,28 @@ void ThemeEditorPage::savetheme() {
     dialog->setObjectName(QStringLiteral("savetheme"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    connect(dialog, &QFileDialog::fileSelected, this, &ThemeEditorPage::savethemeas);
+    // Qt's own overwrite question would run an event loop; savechosen asks later.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    connect(dialog, &QFileDialog::fileSelected, this, &ThemeEditorPage::savechosen);
     dialog->open();
+}
+
+void ThemeEditorPage::savechosen(const QString& path) {
+    const QString name = themenamefromfile(path);
+    if (name.isEmpty() || !isplainfilename(name)) return;
+    // The file written is the one in the themes folder, whatever folder was
+    // picked. Saving the edited theme again needs no question; the built-in
+    // new theme never came from a file of its name.
+    const QString file = name + QStringLiteral(".zth");
+    const bool same = name == m_theme.name && name != QLatin1String("NewTheme1");
+    if (same || !QFileInfo::exists(m_themes + file)) {
+        savethemeas(path);
+        return;
+    }
+    m_ui.askYesNoLater(file + QStringLiteral(" already exists.  Do you want to replace it?"),
+                       [page = QPointer<ThemeEditorPage>(this), path](bool replace) {
+                           if (page && replace) page->savethemeas(path);
+                       });
 }
 
 void ThemeEditorPage::savethemeas(const QString& path) {

@@ -51,6 +51,8 @@ public:
     void savetheme();
     void deletetheme();
     void savethemeas(const QString& path);
+    // The save dialog's choice: asks before replacing another theme's file.
+    void savechosen(const QString& path);
 
 signals:
     void themeSaved(const QString& name);
