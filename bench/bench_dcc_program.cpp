@@ -322,8 +322,10 @@ void BM_SendThroughProgram(benchmark::State& state) {
     for (auto _ : state) {
         const QByteArray peer = "peer" + QByteArray::number(++round);
         session.send(":" + peer + "!p@h.example PRIVMSG " + Me + " :!" + Me + " big.wav\r\n");
-        const quint16 port =
-            offeredPort(session.lineWith("PRIVMSG " + peer + " :\x01DCC SEND", 15000));
+        const quint16 port = offeredPort(session.lineWith("PRIVMSG " + peer +
+                                                              " :\x01"
+                                                              "DCC SEND",
+                                                          15000));
         if (port == 0) {
             state.SkipWithError("the program offered no file");
             return;
