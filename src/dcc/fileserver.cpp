@@ -141,12 +141,6 @@ void FileServer::fileServerCommand(const QString& line, Tpickeritem& chat) {
     }
 }
 
-void FileServer::forgetChat(Tpickeritem& chat) {
-    chat.fservdir.clear();
-    chat.fservpath.clear();
-    chat.fservgets = 0;
-}
-
 // --- the greeting and replies ---------------------------------------------
 
 // False when there is no greeting to send: the start is then skipped.

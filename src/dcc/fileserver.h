@@ -30,8 +30,6 @@ public:
     void fileServerTrigger(const QString& nick, const QString& text);
     void fileServerStart(Tpickeritem& chat) override;
     void fileServerCommand(const QString& line, Tpickeritem& chat) override;
-    // A chat that closed forgets its folder and gets.
-    void forgetChat(Tpickeritem& chat);
 
     // The XDG Public folder when it exists, else share/ in the home folder
     // (created empty).
