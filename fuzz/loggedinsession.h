@@ -1,20 +1,28 @@
 #pragma once
 
 // A logged-in session for the line fuzzers: a real connection over a
-// loopback pair, real chats and the real send queue. Each input gets a new
+// loopback pair, real chats, the real send queue, ignore list with flood
+// protection, channel list and DCC (offers only asked about, never taken). Each input gets a new
 // connection from one fixed state, so every saved crash input reproduces on
 // its own; the bytes go in through the server's end of the socket and the
 // input counts as handled when the PING after it is answered.
 #include "nullsinks.h"
 
+#include "chanlist/channellist.h"
+#include "chanlist/connectionlisthost.h"
 #include "chats/chatpages.h"
 #include "chats/chatregistry.h"
 #include "commands/chatactions.h"
+#include "dcc/connectiondcclink.h"
+#include "dcc/dcchub.h"
+#include "protection/connectionprotectionlink.h"
+#include "protection/ignorelist.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +89,15 @@ private:
         zephlin::NullChatPages pages;
         zephlin::ChatRegistry registry{null.ui, null.settings.chats, QString()};
         zephlin::ChatActions chats{registry, null.events, null.settings};
+        zephlin::ConnectionProtectionLink protectionLink;
+        zephlin::IgnoreList ignore{protectionLink, [] { return FixedClockMs; }};
+        zephlin::ConnectionListHost listHost;
+        zephlin::ChannelList channelList{listHost};
+        zephlin::DccOffersForwarder dccOffers;
+        QTemporaryDir home;
         std::unique_ptr<zephlin::ServerConnection> connection;
+        std::unique_ptr<zephlin::ConnectionDccLink> dccLink;
+        std::unique_ptr<zephlin::DccHub> dcc;
         QTcpSocket* peer = nullptr;
         QByteArray sent;
 
@@ -89,11 +105,25 @@ private:
             registry.setPages(&pages);
             registry.pickersetup();
             null.settings.user.nicks = {QStringLiteral("me"), QStringLiteral("me_")};
+            // Offers wait for a question nobody answers: nothing connects out.
+            null.settings.dcc.fileinboundaction = 1;
+            null.settings.dcc.chatinboundaction = 2;
+            ignore.settings().floodprotection = true;
+            ignore.setFloodLines(3);
             zephlin::ConnectionServices services = null.services();
             services.resolver = &resolver;
             services.chats = &chats;
+            services.protection = &ignore;
+            services.channelList = &channelList;
+            services.dcc = &dccOffers;
             connection = std::make_unique<zephlin::ServerConnection>(services);
             chats.setConnection(connection.get());
+            protectionLink.setConnection(connection.get());
+            listHost.setConnection(connection.get());
+            dccLink = std::make_unique<zephlin::ConnectionDccLink>(*connection);
+            dcc = std::make_unique<zephlin::DccHub>(*dccLink, null.ui, registry, null.settings,
+                                                    home.path() + u'/');
+            dccOffers.setHub(dcc.get());
             connection->setDefaultNick(QStringLiteral("me"));
             connection->ident().setPort(0);
             connection->lagisontimer().setClock([] { return FixedClockMs; });
@@ -108,6 +138,8 @@ private:
                 fail("the client did not see its connection");
         }
         ~Session() {
+            dcc.reset();
+            dccLink.reset();
             connection.reset();
             delete peer;
         }
