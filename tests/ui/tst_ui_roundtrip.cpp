@@ -3,6 +3,7 @@
 // wrote read, and the program started again from it.
 #include "app/application.h"
 #include "settings/inifile.h"
+#include "support/appcontrols.h"
 #include "ui/chats/chatmenu.h"
 #include "ui/connectionpage.h"
 #include "ui/mainwindow.h"
@@ -33,13 +34,12 @@
 #include <vector>
 
 using namespace zephlin;
+using namespace zephlin::test;
 
 namespace {
 
 // What the first run learns while it sets the controls.
-struct Trip {
-    QTemporaryDir dir;
-    QString root = dir.path() + QLatin1Char('/');
+struct Trip : ProgramHome {
     QTemporaryDir elsewhere; // sound files picked outside the home folder
     QString sounds = elsewhere.path() + QStringLiteral("/");
     QString notifyCaption;
@@ -47,23 +47,7 @@ struct Trip {
     QColor frame;
     QRect geometry;
     bool savedAgain = false; // by the restarted program, no control touched
-
-    QString ini() const { return root + QStringLiteral("zephlin.ini"); }
-    std::unique_ptr<Application> start() const {
-        CommandLine line;
-        line.home = root;
-        line.identPort = 0;
-        auto app = std::make_unique<Application>(line);
-        if (!app->start(root)) return nullptr;
-        return app;
-    }
 };
-
-template <typename T> T* control(Application& app, const char* name) {
-    T* found = app.window()->findChild<T*>(QLatin1String(name));
-    if (!found) qWarning("no control %s", name);
-    return found;
-}
 
 template <typename T> T* page(Application& app) {
     T* found = app.window()->findChild<T*>();
@@ -71,41 +55,10 @@ template <typename T> T* page(Application& app) {
     return found;
 }
 
-void type(Application& app, const char* name, const QString& text) {
-    QLineEdit* edit = control<QLineEdit>(app, name);
-    edit->clear();
-    QTest::keyClicks(edit, text);
-}
-
-void click(Application& app, const char* name) {
-    control<QAbstractButton>(app, name)->click();
-}
-
 void clickText(QWidget* parent, const QString& text) {
     for (QAbstractButton* button : parent->findChildren<QAbstractButton*>())
         if (button->text() == text) return button->click();
     QFAIL(qPrintable("no button " + text));
-}
-
-void showTab(Application& app, const QString& title) {
-    QTabWidget* tabs = app.window()->connectionPage()->tabs();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i) == title) tabs->setCurrentIndex(i);
-}
-
-void clickListItem(QListWidget* list, const QString& text) {
-    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(text));
-    list->scrollToItem(items.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(items.first()).center());
-}
-
-QStringList listTexts(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
 }
 
 QColor windowColour(const QWidget* widget) {

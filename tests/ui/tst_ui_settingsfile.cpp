@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "settings/inifile.h"
 #include "settings/settings.h"
+#include "support/appcontrols.h"
 #include "ui/chats/tpickerpanel.h"
 #include "ui/connectionpage.h"
 #include "ui/importdialog.h"
@@ -23,65 +24,17 @@
 #include <QTreeWidget>
 
 using namespace zephlin;
+using namespace zephlin::test;
 
 namespace {
 
-struct Home {
-    QTemporaryDir dir;
-    QString root = dir.path() + QLatin1Char('/');
-    QString ini() const { return root + QStringLiteral("zephlin.ini"); }
-    std::unique_ptr<Application> start() const {
-        CommandLine line;
-        line.home = root;
-        line.identPort = 0;
-        auto app = std::make_unique<Application>(line);
-        if (!app->start(root)) return nullptr;
-        return app;
-    }
-};
-
-template <typename T> T* control(Application& app, const char* name) {
-    T* found = app.window()->findChild<T*>(QLatin1String(name));
-    if (!found) qWarning("no control %s", name);
-    return found;
-}
-
-void type(Application& app, const char* name, const QString& text) {
-    QLineEdit* edit = control<QLineEdit>(app, name);
-    edit->clear();
-    QTest::keyClicks(edit, text);
-}
-
-void click(Application& app, const char* name) {
-    control<QAbstractButton>(app, name)->click();
-}
-
-void showTab(Application& app, const QString& title) {
-    QTabWidget* tabs = app.window()->connectionPage()->tabs();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i) == title) tabs->setCurrentIndex(i);
-}
-
-void clickListItem(QListWidget* list, const QString& text) {
-    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(text));
-    list->scrollToItem(items.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(items.first()).center());
-}
-
-QStringList listTexts(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
+using Home = ProgramHome;
 
 // Every key of the settings file, by section.
 const struct {
     const char* section;
     QStringList keys;
-} DesignKeys[] = {
+} EveryKey[] = {
     {"MISC",
      {"browseroverride", "browserpath", "modname", "tileframecolor", "lastposter", "useposter",
       "autolog", "ignoretraffic", "winstate", "winx", "winy", "winwidth", "winheight"}},
@@ -127,7 +80,7 @@ void TestUiSettingsFile::firstStartWritesACompleteFile() {
     }
     IniFile ini;
     QVERIFY(ini.load(home.ini()));
-    for (const auto& section : DesignKeys)
+    for (const auto& section : EveryKey)
         for (const QString& key : section.keys)
             QVERIFY2(ini.contains(QLatin1String(section.section), key),
                      qPrintable(QLatin1String(section.section) + u' ' + key));
