@@ -32,8 +32,21 @@ const QByteArray Me = "dccbench";
 double baselineMBps = 0;
 double sendBaselineMBps = 0;
 
-double megabytesPerSecond(benchmark::State& state, double seconds) {
-    return seconds > 0 ? double(FileSize) * double(state.iterations()) / 1e6 / seconds : 0;
+// Sets the run's throughput and returns it in MB/s.
+double reportThroughput(benchmark::State& state, double seconds) {
+    state.SetBytesProcessed(state.iterations() * FileSize);
+    const double figure =
+        seconds > 0 ? double(FileSize) * double(state.iterations()) / 1e6 / seconds : 0;
+    state.counters["MB_per_s"] = figure;
+    return figure;
+}
+
+// The program's figure beside its baseline from this run.
+void reportProgram(benchmark::State& state, double seconds, double baseline,
+                   const ProgramSession& session) {
+    const double figure = reportThroughput(state, seconds);
+    if (baseline > 0) state.counters["pct_of_baseline"] = 100.0 * figure / baseline;
+    state.counters["program_peak_MB"] = double(session.peakKb()) / 1024.0;
 }
 
 const QByteArray& pattern() {
@@ -150,9 +163,7 @@ void BM_RawSocketToFile(benchmark::State& state) {
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    state.SetBytesProcessed(state.iterations() * FileSize);
-    baselineMBps = megabytesPerSecond(state, total);
-    state.counters["MB_per_s"] = baselineMBps;
+    baselineMBps = reportThroughput(state, total);
 }
 
 // The program receives the offer over IRC and fetches the file; the driver
@@ -199,11 +210,7 @@ void BM_ReceiveThroughProgram(benchmark::State& state) {
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    state.SetBytesProcessed(state.iterations() * FileSize);
-    const double figure = megabytesPerSecond(state, total);
-    state.counters["MB_per_s"] = figure;
-    if (baselineMBps > 0) state.counters["pct_of_baseline"] = 100.0 * figure / baselineMBps;
-    state.counters["program_peak_MB"] = double(session.peakKb()) / 1024.0;
+    reportProgram(state, total, baselineMBps, session);
 }
 
 // The file the send benchmarks read, written once.
@@ -290,9 +297,7 @@ void BM_RawFileToSocket(benchmark::State& state) {
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    state.SetBytesProcessed(state.iterations() * FileSize);
-    sendBaselineMBps = megabytesPerSecond(state, total);
-    state.counters["MB_per_s"] = sendBaselineMBps;
+    sendBaselineMBps = reportThroughput(state, total);
 }
 
 // The port of the program's offer "... DCC SEND name ADDRESS PORT SIZE".
@@ -345,11 +350,7 @@ void BM_SendThroughProgram(benchmark::State& state) {
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    state.SetBytesProcessed(state.iterations() * FileSize);
-    const double figure = megabytesPerSecond(state, total);
-    state.counters["MB_per_s"] = figure;
-    if (sendBaselineMBps > 0) state.counters["pct_of_baseline"] = 100.0 * figure / sendBaselineMBps;
-    state.counters["program_peak_MB"] = double(session.peakKb()) / 1024.0;
+    reportProgram(state, total, sendBaselineMBps, session);
 }
 
 } // namespace
