@@ -148,8 +148,12 @@ void FileTransfers::handleresumerequest(const QString& nick, const QString& text
         return;
     }
     tfileout* transfer = d->findOutbound(nick, request->port, request->token);
+    if (!transfer) {
+        d->refused(nick);
+        return;
+    }
     // Once the connection has started, its starting point is settled.
-    if (!transfer || transfer->state != TransferState::Looking) return;
+    if (transfer->state != TransferState::Looking) return;
     if (request->position > transfer->size) {
         d->refused(nick);
         return;
@@ -166,14 +170,20 @@ void FileTransfers::handleresumerequest(const QString& nick, const QString& text
 
 void FileTransfers::handleresumeaccept(const QString& nick, const QString& text) {
     const std::optional<DccResumeMessage> accept = parseResumeMessage(text);
-    if (!accept) return;
+    if (!accept) {
+        d->refused(nick);
+        return;
+    }
     const QString port = QString::number(accept->port);
     auto& requests = d->resumerequests;
     const auto found = std::find_if(requests.begin(), requests.end(), [&](const tresumedat& r) {
         return r.port == port && sameNick(r.nick, nick) &&
                (accept->port != 0 || r.token == accept->token);
     });
-    if (found == requests.end()) return;
+    if (found == requests.end()) {
+        d->refused(nick);
+        return;
+    }
     const tresumedat request = *found;
     requests.erase(found);
     d->startReceive(request.nick, request.filename, request.folder, request.size, request.address,

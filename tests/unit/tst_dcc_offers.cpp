@@ -43,6 +43,8 @@ private slots:
     void malformedOffersAreRefused();
     void resumeRequests_data();
     void resumeRequests();
+    void acceptWithoutRequestRefused_data();
+    void acceptWithoutRequestRefused();
 };
 
 void TestDccOffers::sendOfferParsing_data() {
@@ -514,11 +516,11 @@ void TestDccOffers::resumeRequests_data() {
     QTest::newRow("no transfer on that port") << "bob"
                                               << "DCC RESUME file.ext 1 1000"
                                               << ""
-                                              << "Sending a.bin to bob";
+                                              << "Refused DCC offer from bob.";
     QTest::newRow("another nick") << "eve"
                                   << "DCC RESUME file.ext %1 1000"
                                   << ""
-                                  << "Sending a.bin to bob";
+                                  << "Refused DCC offer from eve.";
     QTest::newRow("past the size") << "bob"
                                    << "DCC RESUME file.ext %1 5001"
                                    << ""
@@ -541,6 +543,22 @@ void TestDccOffers::resumeRequests() {
     f.transfers.handleresumerequest(nick, request.arg(port));
     QCOMPARE(f.link.ctcps(), accept.isEmpty() ? QStringList() : QStringList{accept.arg(port)});
     QTEST(f.link.lastStatus(), "status");
+}
+
+void TestDccOffers::acceptWithoutRequestRefused_data() {
+    QTest::addColumn<QString>("accept");
+    QTest::newRow("never asked for") << "DCC ACCEPT file.ext 1060 1000";
+    QTest::newRow("passive, unknown token") << "DCC ACCEPT file.ext 0 1000 77";
+    QTest::newRow("malformed") << "DCC ACCEPT file.ext 1060 many";
+}
+
+void TestDccOffers::acceptWithoutRequestRefused() {
+    QFETCH(QString, accept);
+    OfferFixture f;
+    f.transfers.handleresumeaccept("bob", accept);
+    QCOMPARE(f.link.lastStatus(), QStringLiteral("Refused DCC offer from bob."));
+    QCOMPARE(f.transfers.inbound().rows(), 0);
+    QVERIFY(f.link.ctcps().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDccOffers)
