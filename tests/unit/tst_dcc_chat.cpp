@@ -97,10 +97,10 @@ struct ChatFixture {
     // What the CTCP layer does with a chat offer line.
     void replay(const QString& line) {
         static const QRegularExpression offer(
-            QStringLiteral("^:([^!]+)!\\S+ PRIVMSG \\S+ :\\x01DCC CHAT chat (\\S+) (\\S+)\\x01$"));
+            QStringLiteral("^:([^!]+)!\\S+ PRIVMSG \\S+ :\\x01(DCC CHAT chat .*)\\x01$"));
         const QRegularExpressionMatch m = offer.match(line);
         QVERIFY2(m.hasMatch(), qPrintable(line));
-        chats.handlechatoffer(line, m.captured(1), m.captured(2), m.captured(3));
+        chats.handlechatoffer(line, m.captured(1), m.captured(2));
     }
     void offer(const QString& nick, const QString& address, const QString& port) {
         replay(offerLine(nick, address, port));
