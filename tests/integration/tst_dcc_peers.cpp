@@ -366,7 +366,9 @@ void TestDccPeers::passiveChatFromIrssi() {
     peer.command(QStringLiteral("/dcc chat -passive zephpc1"));
     QVERIFY2(peer.waitForEvent(QStringLiteral("connected CHAT zephpc1")),
              qPrintable(us.diagnostics() + peer.logText()));
-    QVERIFY2(us.dccChat(peer.nick()) && us.dccChat(peer.nick())->dccconn,
+    // irssi may see its connection complete before we have taken it.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return us.dccChat(peer.nick()) && us.dccChat(peer.nick())->dccconn; }, 5000),
              qPrintable(us.diagnostics()));
     // irssi files the chat our answer opened under a second name ("zephpc12"),
     // its own offer staying behind under the first; either may carry the line.
