@@ -89,7 +89,7 @@ struct ChatFixture {
     ChatFixture() {
         registry.pickersetup();
         chats.setClock([this] { return clock; });
-        // Ports from the design's first one when free, else another block.
+        // A block of free ports: other tests listen in the default range too.
         settings.dcc.portfirst = freePortBlock();
         link.onRedispatch = [this](const QString& line) { replay(line); };
     }
