@@ -1,7 +1,8 @@
 // Random CTCP texts (one a line, "nick:" before a text picks its sender) as
-// file offers, resume requests and acceptances, with every offer asked
-// about and rejected: nothing may crash, no offer may name a path outside
-// the receive folder, and nothing is ever created outside it.
+// chat offers (parsed only), file offers, resume requests and acceptances,
+// with every offer asked about and rejected: nothing may crash, no offer may
+// name a path outside the receive folder, and nothing is ever created
+// outside it.
 #include "core/wiretext.h"
 #include "dcc/dcclink.h"
 #include "dcc/dccoffer.h"
@@ -86,6 +87,17 @@ struct Harness {
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) file.remove();
     }
 
+    // A chat offer that parses reads back the same from the text we send.
+    static void checkChatOffer(const QString& text) {
+        const auto offer = zephlin::parseChatOffer(text);
+        if (!offer) return;
+        const auto again = zephlin::parseChatOffer(
+            zephlin::chatOfferText(offer->address, offer->port, offer->token));
+        if (!again || again->host != offer->host || again->port != offer->port ||
+            again->token != offer->token)
+            std::abort();
+    }
+
     // Only the program folder and the receive folder in it may exist.
     void checkTree() {
         QDirIterator it(top.path(),
@@ -119,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QString text = named ? piece.mid(colon + 1) : piece;
         (void)zephlin::parseResumeMessage(text);
         harness.checkOffer(text);
+        Harness::checkChatOffer(text);
         harness.handle(nick, text);
     }
     harness.transfers.closealltransfers();

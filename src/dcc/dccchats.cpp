@@ -6,11 +6,13 @@
 #include "dcc/dccaddress.h"
 #include "dcc/dccchatsockets.h"
 #include "dcc/dcclink.h"
+#include "dcc/dccoffer.h"
 #include "settings/settings.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <vector>
 
@@ -29,7 +31,8 @@ constexpr qsizetype MaxLineBytes = 64 * 1024;
 constexpr int ListenRetries = 5;
 constexpr int LinesPerClockCheck = 32;
 
-enum PendingKind { ConnectingOut = 0, Listening = 1 };
+// AwaitingAnswer: our passive offer, its socket not yet connecting.
+enum PendingKind { ConnectingOut = 0, Listening = 1, AwaitingAnswer = 2 };
 
 struct PendingOffer {
     PendingKind kind;
@@ -41,6 +44,19 @@ QString nickOf(const QObject* socket) {
     if (auto out = qobject_cast<const tdccchatoutsocket*>(socket)) return out->nick;
     if (auto in = qobject_cast<const tdccchatinsocket*>(socket)) return in->nick;
     return {};
+}
+
+// Whoever made the offer decides how the chat's lines are shown.
+bool theyOffered(const QObject* socket) {
+    if (auto out = qobject_cast<const tdccchatoutsocket*>(socket)) return !out->answersOurOffer;
+    if (auto in = qobject_cast<const tdccchatinsocket*>(socket)) return !in->token.isEmpty();
+    return false;
+}
+
+bool isFileServerSocket(const QObject* socket) {
+    if (auto out = qobject_cast<const tdccchatoutsocket*>(socket)) return out->fileserver;
+    if (auto in = qobject_cast<const tdccchatinsocket*>(socket)) return in->fileserver;
+    return false;
 }
 
 // "user@host" of a server line's prefix, empty when it has none.
@@ -94,12 +110,22 @@ struct DccChats::Private {
     qsizetype peakBuffer = 0;
 
     Tpickeritem* chatOf(const QObject* socket) const;
+    bool isFileServerChat(const Tpickeritem& chat) const;
+    QString ourAddress() const;
+    void sendCtcp(const QString& nick, const QString& text);
+    QString newToken() const;
     int choosePort(const QList<int>& tried) const;
     tdccchatinsocket* listen(const QString& nick, bool fileserver);
     int fileServerUsers() const;
     void removePending(const QObject* socket);
+    void connectOut(tdccchatoutsocket* socket, const QString& host, quint16 port);
     void outConnected(tdccchatoutsocket* socket);
     void clientConnected(tdccchatinsocket* server);
+    Tpickeritem* openTheirChat(const QString& nick, QTcpSocket* conn);
+    void startOurChat(Tpickeritem* chat, QTcpSocket* conn, bool fileserver);
+    void accept(const QString& nick, const DccChatOffer& offer);
+    void answerPassiveOffer(const QString& nick, const QString& token);
+    bool answerPassiveReply(const QString& nick, const DccChatOffer& offer);
     void attachReader(QTcpSocket* socket, bool offered);
     enum class LinesLeft { None, OutOfTime, ChatGone };
     void runBatch(DccChatReader* reader);
@@ -108,10 +134,9 @@ struct DccChats::Private {
     void stopReading(DccChatReader* reader);
     bool handleLine(DccChatReader* reader, const QByteArray& bytes);
     void finishReading(DccChatReader* reader);
-    void askAboutOffer(const QString& line, const QString& nick, const QString& host,
-                       const QString& port);
+    void askAboutOffer(const QString& line, const QString& nick, const DccChatOffer& offer);
     void answered(DccChatAnswer answer, const QString& line, const QString& nick,
-                  const QString& host, const QString& port);
+                  const DccChatOffer& offer);
 };
 
 DccChats::DccChats(DccLink& link, FrontEnd& ui, ChatRegistry& chats, Settings& settings,
@@ -158,43 +183,78 @@ Tpickeritem* DccChats::Private::chatOf(const QObject* socket) const {
     return nullptr;
 }
 
+bool DccChats::Private::isFileServerChat(const Tpickeritem& chat) const {
+    return isFileServerSocket(chat.dccserver ? chat.dccserver.data() : chat.dccout.data());
+}
+
+QString DccChats::Private::ourAddress() const {
+    const QString configured = settings.dcc.offeraddress.trimmed();
+    return configured.isEmpty() ? link.localAddress() : configured;
+}
+
+void DccChats::Private::sendCtcp(const QString& nick, const QString& text) {
+    link.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + CtcpMark + text +
+                  CtcpMark);
+}
+
+// Unique among our passive offers still waiting, so an answer finds one.
+QString DccChats::Private::newToken() const {
+    for (;;) {
+        const QString token = QString::number(QRandomGenerator::global()->bounded(1, 1 << 30));
+        const bool taken = std::any_of(
+            dccpendinglist.begin(), dccpendinglist.end(), [&](const PendingOffer& offer) {
+                auto out = qobject_cast<tdccchatoutsocket*>(offer.socket.data());
+                return out && out->token == token;
+            });
+        if (!taken) return token;
+    }
+}
+
 // --- offering --------------------------------------------------------------
 
 void DccChats::requestdccchat(const QString& nick, bool fileserver) {
     if (nick.isEmpty() || asciiEqualsIgnoreCase(nick, d->link.defaultNick())) return;
-    const QString configured = d->settings.dcc.offeraddress.trimmed();
-    const QString address = configured.isEmpty() ? d->link.localAddress() : configured;
+    const QString address = d->ourAddress();
     const QString n = offerAddressField(address);
     if (d->chats.findchat(2, nick)) return;
     if (fileserver && d->fileServerUsers() >= d->settings.fileServer.maxUsers) fileserver = false;
     if (!fileserver)
         d->link.setStatus(QStringLiteral("Requesting DCC Chat with ") + nick +
                           QStringLiteral("...."));
-    tdccchatinsocket* server = d->listen(nick, fileserver);
-    if (!server) {
-        d->link.setStatus(QStringLiteral("Unable to Connect to ") + nick);
-        return;
+    QString text;
+    if (d->settings.dcc.passive) {
+        // The peer listens; its answer carries the token back.
+        auto socket = new tdccchatoutsocket(this);
+        socket->nick = nick;
+        socket->answersOurOffer = true;
+        socket->fileserver = fileserver;
+        socket->token = d->newToken();
+        d->dccpendinglist.push_back({AwaitingAnswer, d->now(), socket});
+        text = chatOfferText(n, 0, socket->token);
+    } else {
+        tdccchatinsocket* server = d->listen(nick, fileserver);
+        if (!server) {
+            d->link.setStatus(QStringLiteral("Unable to Connect to ") + nick);
+            return;
+        }
+        d->dccpendinglist.push_back({Listening, d->now(), server});
+        text = chatOfferText(n, server->port);
     }
-    d->dccpendinglist.push_back({Listening, d->now(), server});
     d->link.sendLine(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :DCC Chat (") + address +
                      u')');
-    d->link.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + CtcpMark +
-                     QStringLiteral("DCC CHAT chat ") + n + u' ' + QString::number(server->port) +
-                     CtcpMark);
+    d->sendCtcp(nick, text);
 }
 
 // Users of the file server: offers still waiting and chats still connected.
 int DccChats::Private::fileServerUsers() const {
     int users = 0;
     for (const PendingOffer& offer : dccpendinglist)
-        if (auto server = qobject_cast<tdccchatinsocket*>(offer.socket.data()))
-            users += server->fileserver ? 1 : 0;
+        users += isFileServerSocket(offer.socket.data()) ? 1 : 0;
     for (qsizetype i = 0; i < chats.rowCount(); ++i) {
         const Tpickeritem* chat = chats.row(i);
-        auto server = qobject_cast<tdccchatinsocket*>(chat->dccserver.data());
-        auto conn = qobject_cast<QTcpSocket*>(chat->dccconn.data());
-        if (server && server->fileserver && conn &&
-            conn->state() == QAbstractSocket::ConnectedState)
+        auto conn =
+            qobject_cast<QTcpSocket*>(chat->dccconn ? chat->dccconn.data() : chat->dccout.data());
+        if (isFileServerChat(*chat) && conn && conn->state() == QAbstractSocket::ConnectedState)
             ++users;
     }
     return users;
@@ -241,12 +301,23 @@ void DccChats::Private::clientConnected(tdccchatinsocket* server) {
         server->close();
         removePending(server);
         QObject::connect(conn, &QObject::destroyed, server, &QObject::deleteLater);
+        if (theyOffered(server)) {
+            Tpickeritem* chat = openTheirChat(server->nick, conn);
+            chat->dccserver = server;
+            chat->dccconn = conn;
+            attachReader(conn, false);
+            continue;
+        }
         Tpickeritem* chat = chats.opendccchat(server->nick, QString());
         chat->dccserver = server;
         chat->dccconn = conn;
-        attachReader(conn, true);
-        if (server->fileserver && q.m_fileServer) q.m_fileServer->fileServerStart(*chat);
+        startOurChat(chat, conn, server->fileserver);
     }
+}
+
+void DccChats::Private::startOurChat(Tpickeritem* chat, QTcpSocket* conn, bool fileserver) {
+    attachReader(conn, true);
+    if (fileserver && q.m_fileServer) q.m_fileServer->fileServerStart(*chat);
 }
 
 // --- accepting -------------------------------------------------------------
@@ -256,50 +327,102 @@ void DccChats::acceptdccchat(const QString& nick, const QString& host, const QSt
     if (asciiEqualsIgnoreCase(nick, d->link.defaultNick()) || host.isEmpty() || !portnumber) return;
     auto socket = new tdccchatoutsocket(this);
     socket->nick = nick;
-    connect(socket, &QTcpSocket::connected, this, [this, socket] { d->outConnected(socket); });
     d->dccpendinglist.push_back({ConnectingOut, d->now(), socket});
-    socket->connectToHost(host, quint16(portnumber));
+    d->connectOut(socket, host, quint16(portnumber));
+}
+
+void DccChats::Private::connectOut(tdccchatoutsocket* socket, const QString& host, quint16 port) {
+    QObject::connect(socket, &QTcpSocket::connected, &q, [this, socket] { outConnected(socket); });
+    socket->connectToHost(host, port);
 }
 
 void DccChats::Private::outConnected(tdccchatoutsocket* socket) {
-    link.fireChatEvent(nullptr, QStringLiteral("A User is Requesting a DCC Chat"), {socket->nick});
-    removePending(socket);
-    Tpickeritem* chat = chats.opendccchat(socket->nick, socket->peerAddress().toString());
+    if (socket->answersOurOffer) {
+        removePending(socket);
+        Tpickeritem* chat = chats.opendccchat(socket->nick, QString());
+        chat->dccout = socket;
+        startOurChat(chat, socket, socket->fileserver);
+        return;
+    }
+    Tpickeritem* chat = openTheirChat(socket->nick, socket);
     chat->dccout = socket;
-    link.setStatus(socket->nick + QStringLiteral(" has Requested a DCC Chat."));
     attachReader(socket, false);
 }
 
-void DccChats::handlechatoffer(const QString& line, const QString& nick,
-                               const QString& addressnumber, const QString& port) {
+// The peer's offer connected, whichever side listened.
+Tpickeritem* DccChats::Private::openTheirChat(const QString& nick, QTcpSocket* conn) {
+    link.fireChatEvent(nullptr, QStringLiteral("A User is Requesting a DCC Chat"), {nick});
+    removePending(conn);
+    Tpickeritem* chat = chats.opendccchat(nick, conn->peerAddress().toString());
+    link.setStatus(nick + QStringLiteral(" has Requested a DCC Chat."));
+    return chat;
+}
+
+void DccChats::handlechatoffer(const QString& line, const QString& nick, const QString& body) {
+    const std::optional<DccChatOffer> offer = parseChatOffer(body);
+    // The answer to our own passive offer is no new offer.
+    if (offer && !nick.isEmpty() && d->answerPassiveReply(nick, *offer)) return;
     const int action = d->settings.dcc.chatinboundaction;
     if (action == 0 || nick.isEmpty()) return;
     if (d->chatpromptopen && action == 2) {
         d->chatofferqueue << line;
         return;
     }
-    const QString host = hostFromOfferAddress(addressnumber);
-    if (host.isEmpty() || !portNumber(port) || d->chats.findchat(2, nick)) return;
+    if (!offer || d->chats.findchat(2, nick)) return;
     if (action != 2)
-        acceptdccchat(nick, host, port);
+        d->accept(nick, *offer);
     else
-        d->askAboutOffer(line, nick, host, port);
+        d->askAboutOffer(line, nick, *offer);
 }
 
-void DccChats::Private::askAboutOffer(const QString& line, const QString& nick, const QString& host,
-                                      const QString& port) {
+void DccChats::Private::accept(const QString& nick, const DccChatOffer& offer) {
+    if (offer.passive())
+        answerPassiveOffer(nick, offer.token);
+    else
+        q.acceptdccchat(nick, offer.host, QString::number(offer.port));
+}
+
+// The peer asked us to listen: we do, and tell it where.
+void DccChats::Private::answerPassiveOffer(const QString& nick, const QString& token) {
+    if (asciiEqualsIgnoreCase(nick, link.defaultNick())) return;
+    tdccchatinsocket* server = listen(nick, false);
+    if (!server) {
+        link.setStatus(QStringLiteral("Unable to Connect to ") + nick);
+        return;
+    }
+    server->token = token;
+    dccpendinglist.push_back({Listening, now(), server});
+    sendCtcp(nick, chatOfferText(offerAddressField(ourAddress()), server->port, token));
+}
+
+bool DccChats::Private::answerPassiveReply(const QString& nick, const DccChatOffer& offer) {
+    if (offer.passive() || offer.token.isEmpty()) return false;
+    for (PendingOffer& pending : dccpendinglist) {
+        auto socket = qobject_cast<tdccchatoutsocket*>(pending.socket.data());
+        if (pending.kind != AwaitingAnswer || !socket || socket->token != offer.token ||
+            !asciiEqualsIgnoreCase(socket->nick, nick))
+            continue;
+        pending.kind = ConnectingOut;
+        connectOut(socket, offer.host, offer.port);
+        return true;
+    }
+    return false;
+}
+
+void DccChats::Private::askAboutOffer(const QString& line, const QString& nick,
+                                      const DccChatOffer& offer) {
     chatpromptopen = true;
     QPointer<DccChats> alive(&q);
-    ui.askDccChat(nick, [this, alive, line, nick, host, port](DccChatAnswer answer) {
-        if (alive) answered(answer, line, nick, host, port);
+    ui.askDccChat(nick, [this, alive, line, nick, offer](DccChatAnswer answer) {
+        if (alive) answered(answer, line, nick, offer);
     });
 }
 
 void DccChats::Private::answered(DccChatAnswer answer, const QString& line, const QString& nick,
-                                 const QString& host, const QString& port) {
+                                 const DccChatOffer& offer) {
     chatpromptopen = false;
     if (answer == DccChatAnswer::Accept)
-        q.acceptdccchat(nick, host, port);
+        accept(nick, offer);
     else if (answer == DccChatAnswer::IgnoreUser)
         link.ignoreUser(nick, addressOfLine(line));
     // An offer dropped on its replay asks nothing, so the next one goes on.
@@ -329,7 +452,7 @@ void DccChats::expiredccpending() {
     for (const PendingOffer& offer : expired) {
         if (!offer.socket) continue;
         const QString nick = nickOf(offer.socket);
-        if (offer.kind == ConnectingOut)
+        if (theyOffered(offer.socket))
             d->link.setStatus(nick + QStringLiteral(" Requested a DCC Chat but can't be found."));
         else
             d->link.setStatus(QStringLiteral("Gave up trying to setup DCC Chat with ") + nick +
@@ -455,8 +578,7 @@ bool DccChats::Private::handleLine(DccChatReader* reader, const QByteArray& byte
     const QString nick = chat->nick;
     chats.writeChatLine(chat, link.formatDccChatLine(nick, line), reader->offered ? 1 : 2);
     if (!reader->offered) return chatOf(reader->socket) != nullptr;
-    auto server = qobject_cast<tdccchatinsocket*>(chat->dccserver.data());
-    if (server && server->fileserver && q.m_fileServer) {
+    if (isFileServerChat(*chat) && q.m_fileServer) {
         q.m_fileServer->fileServerCommand(line, *chat);
         chat = chatOf(reader->socket);
         if (!chat) return false;

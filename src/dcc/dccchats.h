@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <functional>
-#include <memory>
 
 namespace zephlin {
 
@@ -23,8 +23,8 @@ public:
     virtual void fileServerCommand(const QString& line, Tpickeritem& chat) = 0;
 };
 
-// DCC chats: offers both ways, the two connection kinds, LF framing and the
-// expiry of offers that never connected.
+// DCC chats: offers both ways (passive ones too), the two connection kinds,
+// LF framing and the expiry of offers that never connected.
 class DccChats : public QObject {
     Q_OBJECT
 public:
@@ -37,10 +37,11 @@ public:
     // Ports our chat offers and open chats listen on.
     QList<int> listeningPorts() const;
 
+    // With dcc.passive the peer is asked to listen, else we do.
     void requestdccchat(const QString& nick, bool fileserver);
     void acceptdccchat(const QString& nick, const QString& host, const QString& port);
-    void handlechatoffer(const QString& line, const QString& nick, const QString& addressnumber,
-                         const QString& port);
+    // body: "DCC CHAT chat ...": a new offer, or the answer to our passive one.
+    void handlechatoffer(const QString& line, const QString& nick, const QString& body);
     void expiredccpending();
     // Sends bytes on the chat's connection; false when it has none open.
     bool sendToChat(Tpickeritem& chat, const QByteArray& bytes);

@@ -45,9 +45,8 @@ void DccHub::handleresumeaccept(const QString& nick, const QString& body) {
     m_transfers->handleresumeaccept(nick, body);
 }
 
-void DccHub::handlechatoffer(const QString& line, const QString& nick, const QString& addressNumber,
-                             const QString& port) {
-    m_chats->handlechatoffer(line, nick, addressNumber, port);
+void DccHub::handlechatoffer(const QString& line, const QString& nick, const QString& body) {
+    m_chats->handlechatoffer(line, nick, body);
 }
 
 void DccHub::handleresumerequest(const QString& nick, const QString& body) {
@@ -128,8 +127,8 @@ void DccOffersForwarder::handleresumeaccept(const QString& nick, const QString& 
 }
 
 void DccOffersForwarder::handlechatoffer(const QString& line, const QString& nick,
-                                         const QString& addressNumber, const QString& port) {
-    if (m_hub) m_hub->handlechatoffer(line, nick, addressNumber, port);
+                                         const QString& body) {
+    if (m_hub) m_hub->handlechatoffer(line, nick, body);
 }
 
 void DccOffersForwarder::handleresumerequest(const QString& nick, const QString& body) {

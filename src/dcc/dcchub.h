@@ -37,8 +37,7 @@ public:
     void handlefileoffer(const QString& line, const QString& nick, const QString& address,
                          const QString& body) override;
     void handleresumeaccept(const QString& nick, const QString& body) override;
-    void handlechatoffer(const QString& line, const QString& nick, const QString& addressNumber,
-                         const QString& port) override;
+    void handlechatoffer(const QString& line, const QString& nick, const QString& body) override;
     void handleresumerequest(const QString& nick, const QString& body) override;
     // A sound request: only a regular file inside the sound folder goes.
     void sendfile(const QString& nick, const QString& path) override;
@@ -82,8 +81,7 @@ public:
     void handlefileoffer(const QString& line, const QString& nick, const QString& address,
                          const QString& body) override;
     void handleresumeaccept(const QString& nick, const QString& body) override;
-    void handlechatoffer(const QString& line, const QString& nick, const QString& addressNumber,
-                         const QString& port) override;
+    void handlechatoffer(const QString& line, const QString& nick, const QString& body) override;
     void handleresumerequest(const QString& nick, const QString& body) override;
     void sendfile(const QString& nick, const QString& path) override;
     void fileServerTrigger(const QString& nick, const QString& text) override;

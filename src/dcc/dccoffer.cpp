@@ -101,6 +101,23 @@ std::optional<DccSendOffer> parseSendOffer(const QString& text) {
     return offer;
 }
 
+std::optional<DccChatOffer> parseChatOffer(const QString& text) {
+    const QLatin1String keyword("dcc chat chat ");
+    if (!text.startsWith(keyword, Qt::CaseInsensitive)) return std::nullopt;
+    const QStringList fields = text.mid(keyword.size()).split(u' ', Qt::SkipEmptyParts);
+    if (fields.size() < 2) return std::nullopt;
+    DccChatOffer offer;
+    offer.address = fields[0];
+    offer.host = hostFromOfferAddress(offer.address);
+    if (offer.host.isEmpty() || !parsePort(fields[1].trimmed(), offer.port)) return std::nullopt;
+    const QString token = fields.value(2).trimmed();
+    if (isToken(token))
+        offer.token = token;
+    else if (offer.passive())
+        return std::nullopt;
+    return offer;
+}
+
 std::optional<DccResumeMessage> parseResumeMessage(const QString& text) {
     const QString rest = afterTwoWords(text);
     if (rest.isEmpty()) return std::nullopt;
@@ -125,6 +142,12 @@ QString sendOfferText(const QString& name, bool quote, const QString& addressFie
     const QString shown = quote || name.contains(u' ') ? u'"' + name + u'"' : name;
     QString text =
         QStringLiteral("DCC SEND %1 %2 %3 %4").arg(shown, addressField).arg(port).arg(size);
+    if (!token.isEmpty()) text += u' ' + token;
+    return text;
+}
+
+QString chatOfferText(const QString& addressField, int port, const QString& token) {
+    QString text = QStringLiteral("DCC CHAT chat %1 %2").arg(addressField).arg(port);
     if (!token.isEmpty()) text += u' ' + token;
     return text;
 }

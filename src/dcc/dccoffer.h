@@ -21,6 +21,16 @@ struct DccSendOffer {
     bool passive() const { return port == 0; }
 };
 
+// "DCC CHAT chat address port [token]", parsed once. A port of 0 with a
+// token is a passive offer; a port with a token may answer our own one.
+struct DccChatOffer {
+    QString address; // the field as sent
+    QString host;    // dotted IPv4 or IPv6 text to connect to
+    quint16 port = 0;
+    QString token;
+    bool passive() const { return port == 0; }
+};
+
 // "DCC RESUME name port position [token]" and "DCC ACCEPT ..." alike.
 struct DccResumeMessage {
     QString fileName;
@@ -32,6 +42,8 @@ struct DccResumeMessage {
 // text: the CTCP text without its delimiters, "DCC SEND ...". Empty when
 // any field is malformed or the name is not a plain file name.
 std::optional<DccSendOffer> parseSendOffer(const QString& text);
+// text: "DCC CHAT chat ...". Empty when a field is malformed.
+std::optional<DccChatOffer> parseChatOffer(const QString& text);
 // text: "DCC RESUME ..." or "DCC ACCEPT ...".
 std::optional<DccResumeMessage> parseResumeMessage(const QString& text);
 
@@ -39,6 +51,9 @@ std::optional<DccResumeMessage> parseResumeMessage(const QString& text);
 // a blank. An empty token leaves it out.
 QString sendOfferText(const QString& name, bool quote, const QString& addressField, int port,
                       qint64 size, const QString& token = {});
+
+// The CTCP text of a chat offer; an empty token leaves it out.
+QString chatOfferText(const QString& addressField, int port, const QString& token = {});
 
 // The last segment after any "/" or "\"; empty when what is left is empty,
 // ".", "..", or holds a NUL or another control character.

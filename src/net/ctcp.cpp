@@ -11,11 +11,11 @@
 #include "net/soundfile.h"
 #include "settings/settings.h"
 
+#include <cmath>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <cmath>
 
 namespace zephlin {
 
@@ -25,8 +25,7 @@ const QChar Mark(0x01);
 // Nothing that came from a peer may break the framing or the line.
 QString framedSafe(QString text) {
     for (QChar& c : text)
-        if (c == Mark || c == u'\r' || c == u'\n' || c == QChar(0))
-            c = u' ';
+        if (c == Mark || c == u'\r' || c == u'\n' || c == QChar(0)) c = u' ';
     return text;
 }
 
@@ -38,15 +37,18 @@ bool isChannelName(const QString& target) {
 QString numberToDotted(const QString& text) {
     bool ok = false;
     double n = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(n) || n < 0 || n >= 4294967296.0)
-        return QStringLiteral("-1");
+    if (!ok || !std::isfinite(n) || n < 0 || n >= 4294967296.0) return QStringLiteral("-1");
     const double a = std::trunc(n / 16777216);
     n -= a * 16777216;
     const double b = std::trunc(n / 65536);
     n -= b * 65536;
     const double c = std::trunc(n / 256);
     const double d = std::trunc(n - c * 256);
-    return QStringLiteral("%1.%2.%3.%4").arg(qint64(a)).arg(qint64(b)).arg(qint64(c)).arg(qint64(d));
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(qint64(a))
+        .arg(qint64(b))
+        .arg(qint64(c))
+        .arg(qint64(d));
 }
 
 CtcpHandler::CtcpHandler(ServerConnection& connection) : m_connection(connection) {}
@@ -75,22 +77,20 @@ QString CtcpHandler::soundPath(const QString& fileName) const {
 void CtcpHandler::onSound(const QString& nick, const QString& target, const QString& body) {
     const QString fileName = body.mid(6);
     const QString path = soundPath(fileName);
-    if (!path.isEmpty())
-        m_connection.sounds().playSound(true, path);
+    if (!path.isEmpty()) m_connection.sounds().playSound(true, path);
     ChatAccess& chats = m_connection.chats();
     Tpickeritem* chat = isChannelName(target) ? chats.findchannel(target) : chats.findprivate(nick);
-    if (!chat)
-        return;
+    if (!chat) return;
     chats.writeChatLine(chat, u'*' + nick + QStringLiteral(" Plays ") + fileName, 1);
-    m_connection.chatEvents().fireChatEvent(chat, QStringLiteral("Inbound SOUND"), {nick, fileName});
+    m_connection.chatEvents().fireChatEvent(chat, QStringLiteral("Inbound SOUND"),
+                                            {nick, fileName});
 }
 
 void CtcpHandler::onVersion(const QString& nick, const QString& address) {
     const MessageSettings& messages = m_connection.settings().messages;
-    if (!messages.versionEnabled || messages.versionText.trimmed().isEmpty())
-        return;
-    if (m_connection.sendCtcpAnswer({QStringLiteral("NOTICE ") + nick.toLower() + QStringLiteral(" :") +
-                                     Mark + QStringLiteral("VERSION ") +
+    if (!messages.versionEnabled || messages.versionText.trimmed().isEmpty()) return;
+    if (m_connection.sendCtcpAnswer({QStringLiteral("NOTICE ") + nick.toLower() +
+                                     QStringLiteral(" :") + Mark + QStringLiteral("VERSION ") +
                                      framedSafe(convertescapes(messages.versionText)) + Mark}))
         m_connection.chatEvents().fireChatEvent(nullptr, QStringLiteral("Inbound VERSION"),
                                                 {nick, address});
@@ -133,8 +133,7 @@ void CtcpHandler::onAction(const QString& nick, const QString& address, const QS
         return;
     }
     Tpickeritem* chat = chats.findchannel(target);
-    if (!chat)
-        return;
+    if (!chat) return;
     chats.writeChatLine(chat, u'*' + nick + u' ' + text, 1);
     m_connection.chatEvents().fireChatEvent(chat, QStringLiteral("Inbound Action"), {nick, text});
 }
@@ -149,8 +148,7 @@ bool CtcpHandler::dccRequest(const QString& nick, const QString& address, const 
     } else if (lower.startsWith(QLatin1String("dcc accept "))) {
         dcc.handleresumeaccept(nick, body);
     } else if (lower.startsWith(QLatin1String("dcc chat chat"))) {
-        const QString rest = body.mid(14).trimmed();
-        dcc.handlechatoffer(line, nick, rest.section(u' ', 0, 0), rest.section(u' ', 1).trimmed());
+        dcc.handlechatoffer(line, nick, body);
     } else if (lower.startsWith(QLatin1String("dcc resume"))) {
         dcc.handleresumerequest(nick, body);
     } else {
@@ -176,12 +174,10 @@ bool CtcpHandler::handleCtcpReply(const QString& nick, const QString& rawBody) {
     }
     if (lower.startsWith(QLatin1String("ping"))) {
         const QString rest = body.mid(5).trimmed();
-        if (rest.startsWith(u'-') || (rest.size() <= 10 && rest.startsWith(u'2')))
-            return true;
+        if (rest.startsWith(u'-') || (rest.size() <= 10 && rest.startsWith(u'2'))) return true;
         bool ok = false;
         const qint64 sent = rest.section(u' ', 0, 0).toLongLong(&ok);
-        if (!ok)
-            return true;
+        if (!ok) return true;
         const qint64 lag = m_connection.localEpochSeconds() - sent;
         if (inquiries.answer(QStringLiteral("ping"), nick, &Tinquiryitem::ping,
                              QString::number(lag) + QStringLiteral(" secs.")))
@@ -204,20 +200,17 @@ void CtcpHandler::handleSoundRequest(const QString& nick, const QString& text) {
 
 QString CtcpHandler::formatDccChatLine(const QString& nick, const QString& line) {
     const bool framed = line.size() >= 2 && line.startsWith(Mark) && line.endsWith(Mark);
-    if (!framed)
-        return u'<' + nick + QStringLiteral("> ") + line;
+    if (!framed) return u'<' + nick + QStringLiteral("> ") + line;
     const QString body = line.mid(1, line.size() - 2);
     const QString lower = body.toLower();
     if (lower.section(u' ', 0, 0) == QLatin1String("sound")) {
         const QString fileName = body.mid(6);
         const QString path = soundPath(fileName);
-        if (!path.isEmpty())
-            m_connection.sounds().playSound(true, path);
+        if (!path.isEmpty()) m_connection.sounds().playSound(true, path);
         m_connection.chatEvents().fireChatEvent(nullptr, QStringLiteral("Inbound SOUND"), {nick});
         return u'*' + nick + QStringLiteral(" Plays ") + fileName;
     }
-    if (lower.startsWith(QLatin1String("action")))
-        return u'*' + nick + u' ' + body.mid(7);
+    if (lower.startsWith(QLatin1String("action"))) return u'*' + nick + u' ' + body.mid(7);
     return u'<' + nick + QStringLiteral("> ") + body;
 }
 

@@ -34,8 +34,8 @@ public:
     virtual void handlefileoffer(const QString& line, const QString& nick, const QString& address,
                                  const QString& body) = 0;
     virtual void handleresumeaccept(const QString& nick, const QString& body) = 0;
-    virtual void handlechatoffer(const QString& line, const QString& nick,
-                                 const QString& addressNumber, const QString& port) = 0;
+    // body: the CTCP text, "DCC CHAT chat ...".
+    virtual void handlechatoffer(const QString& line, const QString& nick, const QString& body) = 0;
     virtual void handleresumerequest(const QString& nick, const QString& body) = 0;
     virtual void sendfile(const QString& nick, const QString& path) = 0;
     // The file server answers its keyword in channels and private messages.

@@ -36,7 +36,7 @@ struct NullChannelList : ChannelListSink {
 struct NullDcc : DccOffers {
     void handlefileoffer(const QString&, const QString&, const QString&, const QString&) override {}
     void handleresumeaccept(const QString&, const QString&) override {}
-    void handlechatoffer(const QString&, const QString&, const QString&, const QString&) override {}
+    void handlechatoffer(const QString&, const QString&, const QString&) override {}
     void handleresumerequest(const QString&, const QString&) override {}
     void sendfile(const QString&, const QString&) override {}
     void fileServerTrigger(const QString&, const QString&) override {}

@@ -150,6 +150,8 @@ private slots:
     void peerResumesFromUs();
     void passiveFromIrssi();
     void passiveToIrssi();
+    void passiveChatFromIrssi();
+    void passiveChatToIrssi();
     void fileServerForPeer_data() { peers(); }
     void fileServerForPeer();
     void chatFromPeer_data() { peers(); }
@@ -352,6 +354,53 @@ void TestDccPeers::passiveToIrssi() {
     us.hub->offerFile(peer.nick(), name, m_files.path() + u'/');
     QVERIFY2(peer.waitForFile(name, size, 30000), qPrintable(us.diagnostics() + peer.logText()));
     QCOMPARE(fileHash(peer.downloadFolder() + u'/' + name), hash);
+}
+
+// irssi asks us to listen for its chat: our answer, not an offer of our own,
+// brings it in.
+void TestDccPeers::passiveChatFromIrssi() {
+    OurSide us;
+    IrssiPeer peer;
+    QVERIFY(peer.start(m_server.port(), QStringLiteral("irpc1"), Channel));
+    QVERIFY(us.logIn(m_server.port(), QStringLiteral("zephpc1"), Channel));
+    peer.command(QStringLiteral("/dcc chat -passive zephpc1"));
+    QVERIFY2(peer.waitForEvent(QStringLiteral("connected CHAT zephpc1")),
+             qPrintable(us.diagnostics() + peer.logText()));
+    // irssi may see its connection complete before we have taken it.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return us.dccChat(peer.nick()) && us.dccChat(peer.nick())->dccconn; }, 5000),
+             qPrintable(us.diagnostics()));
+    // irssi files the chat our answer opened under a second name ("zephpc12"),
+    // its own offer staying behind under the first; either may carry the line.
+    for (const QString& name : {QStringLiteral("zephpc1"), QStringLiteral("zephpc12")})
+        peer.sayInChat(name, QStringLiteral("passive from irssi"));
+    QVERIFY2(us.chatShows(peer.nick(), QStringLiteral("passive from irssi")),
+             qPrintable(us.diagnostics() + peer.logText()));
+    QVERIFY(us.type(peer.nick(), QStringLiteral("back over the passive chat")));
+    QVERIFY2(peer.waitForChatLine(QStringLiteral("zephpc1"),
+                                  QStringLiteral("back over the passive chat")),
+             qPrintable(us.diagnostics() + peer.logText()));
+}
+
+// Our passive chat offer: irssi listens and answers with the token; we
+// connect there.
+void TestDccPeers::passiveChatToIrssi() {
+    OurSide us;
+    us.settings.dcc.passive = true;
+    IrssiPeer peer;
+    QVERIFY(peer.start(m_server.port(), QStringLiteral("irpc2"), Channel));
+    QVERIFY(us.logIn(m_server.port(), QStringLiteral("zephpc2"), Channel));
+    us.hub->offerChat(peer.nick());
+    QVERIFY2(QTest::qWaitFor([&] { return us.dccChat(peer.nick()) != nullptr; }, 15000),
+             qPrintable(us.diagnostics() + peer.logText()));
+    QVERIFY(us.dccChat(peer.nick())->dccout);
+    QVERIFY(us.type(peer.nick(), QStringLiteral("passive offer from us")));
+    QVERIFY2(
+        peer.waitForChatLine(QStringLiteral("zephpc2"), QStringLiteral("passive offer from us")),
+        qPrintable(us.diagnostics() + peer.logText()));
+    peer.sayInChat(QStringLiteral("zephpc2"), QStringLiteral("irssi answers"));
+    QVERIFY2(us.chatShows(peer.nick(), QStringLiteral("irssi answers")),
+             qPrintable(us.diagnostics() + peer.logText()));
 }
 
 // The peer says the trigger in the channel, gets the file-server chat with

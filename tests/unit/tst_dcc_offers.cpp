@@ -22,6 +22,8 @@ class TestDccOffers : public QObject {
 private slots:
     void sendOfferParsing_data();
     void sendOfferParsing();
+    void chatOfferParsing_data();
+    void chatOfferParsing();
     void resumeMessageParsing_data();
     void resumeMessageParsing();
     void fileNameConfinement_data();
@@ -125,6 +127,55 @@ void TestDccOffers::sendOfferParsing() {
     QTEST(int(offer->port), "port");
     QTEST(offer->size, "size");
     QTEST(offer->token, "token");
+}
+
+void TestDccOffers::chatOfferParsing_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("token");
+    const QString lo = QStringLiteral("127.0.0.1");
+    QTest::newRow("active") << "DCC CHAT chat 2130706433 1060" << true << lo << 1060 << "";
+    QTest::newRow("upper-case keyword")
+        << "DCC CHAT CHAT 2130706433 1060" << true << lo << 1060 << "";
+    QTest::newRow("IPv6 text") << "DCC CHAT chat ::1 1060" << true << "::1" << 1060 << "";
+    QTest::newRow("passive") << "DCC CHAT chat 2130706433 0 77" << true << lo << 0 << "77";
+    QTest::newRow("answer to a passive offer")
+        << "DCC CHAT chat 2130706433 4000 77 " << true << lo << 4000 << "77";
+    QTest::newRow("odd token on an active offer dropped")
+        << "DCC CHAT chat 2130706433 1060 a;b" << true << lo << 1060 << "";
+    const QStringList bad = {
+        "DCC CHAT chat 2130706433 0",     // port 0 without token
+        "DCC CHAT chat 2130706433 0 a;b", // token that is no token
+        "DCC CHAT chat 2130706433 0 " + QString(33, u'7'),
+        "DCC CHAT chat 2130706433",
+        "DCC CHAT chat ",
+        "DCC CHAT chat abc 1060",
+        "DCC CHAT chat 1.2.3.4 1060",
+        "DCC CHAT chat 2130706433 70000",
+        "DCC CHAT chat 2130706433 -1",
+        "DCC CHAT chatter 2130706433 1060",
+        "DCC SEND f 2130706433 1060 10",
+    };
+    for (const QString& text : bad)
+        QTest::newRow(qPrintable("refused: " + text)) << text << false << "" << 0 << "";
+}
+
+void TestDccOffers::chatOfferParsing() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    const auto offer = parseChatOffer(text);
+    QCOMPARE(offer.has_value(), valid);
+    if (!valid) return;
+    QTEST(offer->host, "host");
+    QTEST(int(offer->port), "port");
+    QTEST(offer->token, "token");
+    // What we send reads back the same.
+    const auto again = parseChatOffer(chatOfferText(offer->address, offer->port, offer->token));
+    QVERIFY(again);
+    QCOMPARE(again->host, offer->host);
+    QCOMPARE(again->token, offer->token);
 }
 
 void TestDccOffers::resumeMessageParsing_data() {

@@ -25,7 +25,7 @@ struct SentFiles : DccOffers {
     QStringList files;
     void handlefileoffer(const QString&, const QString&, const QString&, const QString&) override {}
     void handleresumeaccept(const QString&, const QString&) override {}
-    void handlechatoffer(const QString&, const QString&, const QString&, const QString&) override {}
+    void handlechatoffer(const QString&, const QString&, const QString&) override {}
     void handleresumerequest(const QString&, const QString&) override {}
     void sendfile(const QString& nick, const QString& path) override { files << nick + " " + path; }
     void fileServerTrigger(const QString&, const QString&) override {}
@@ -45,8 +45,7 @@ struct PeerFixture {
         sounds.folder = dir.filePath("snd");
         for (const QString& name : {QStringLiteral("snd/ding.wav"), QStringLiteral("secret.wav")}) {
             QFile file(dir.filePath(name));
-            if (!file.open(QIODevice::WriteOnly))
-                qWarning("cannot create %s", qPrintable(name));
+            if (!file.open(QIODevice::WriteOnly)) qWarning("cannot create %s", qPrintable(name));
         }
         h.joined("#c", "@me bob");
         h.sent.clear();
@@ -91,10 +90,9 @@ void TestNetPeerPaths::invitation_data() {
     QTest::newRow("auto-join on") << true << ":bob!u@h INVITE me :#x" << QStringList{"JOIN #x"}
                                   << QStringList{invited, "Trying to Join #x."}
                                   << QStringList{"#x", "bob"};
-    QTest::newRow("channel as a middle word") << true << ":bob!u@h INVITE me #x"
-                                              << QStringList{"JOIN #x"}
-                                              << QStringList{invited, "Trying to Join #x."}
-                                              << QStringList{"#x", "bob"};
+    QTest::newRow("channel as a middle word")
+        << true << ":bob!u@h INVITE me #x" << QStringList{"JOIN #x"}
+        << QStringList{invited, "Trying to Join #x."} << QStringList{"#x", "bob"};
 }
 
 void TestNetPeerPaths::invitation() {
@@ -143,25 +141,24 @@ void TestNetPeerPaths::privateChatFollowsTheAddress_data() {
     QTest::newRow("same address, new nick")
         << ":newpal!p@h PRIVMSG me :hello" << QStringList{"#c", "newpal"} << "newpal"
         << QStringList{"pal: pal is now newpal.", "newpal: <newpal> hello"} << "Inbound Message";
-    QTest::newRow("address in other letters") << ":newpal!P@H PRIVMSG me :hello"
-                                              << QStringList{"#c", "newpal"} << "newpal"
-                                              << QStringList{"pal: pal is now newpal.",
-                                                             "newpal: <newpal> hello"}
-                                              << "Inbound Message";
-    QTest::newRow("same nick takes the new address") << ":PAL!other@h PRIVMSG me :hi"
-                                                     << QStringList{"#c", "pal"} << "pal"
-                                                     << QStringList{"pal: <PAL> hi"} << "Inbound Message";
+    QTest::newRow("address in other letters")
+        << ":newpal!P@H PRIVMSG me :hello" << QStringList{"#c", "newpal"} << "newpal"
+        << QStringList{"pal: pal is now newpal.", "newpal: <newpal> hello"} << "Inbound Message";
+    QTest::newRow("same nick takes the new address")
+        << ":PAL!other@h PRIVMSG me :hi" << QStringList{"#c", "pal"} << "pal"
+        << QStringList{"pal: <PAL> hi"} << "Inbound Message";
     QTest::newRow("other address opens a chat")
         << ":newpal!q@h PRIVMSG me :hello" << QStringList{"#c", "pal", "newpal"} << "newpal"
         << QStringList{"newpal: <newpal> hello"} << "A User is Requesting a Private Chat";
     QTest::newRow("a service never takes the chat over")
         << ":NickServ!p@h PRIVMSG me :identify" << QStringList{"#c", "pal", "NickServ"}
-        << "NickServ" << QStringList{"NickServ: <NickServ> identify"} << "A User is Requesting a Private Chat";
-    QTest::newRow("an action follows too") << ":newpal!p@h PRIVMSG me :\x01" "ACTION waves\x01"
-                                           << QStringList{"#c", "newpal"} << "newpal"
-                                           << QStringList{"pal: pal is now newpal.",
-                                                          "newpal: *newpal waves"}
-                                           << "Inbound Message";
+        << "NickServ" << QStringList{"NickServ: <NickServ> identify"}
+        << "A User is Requesting a Private Chat";
+    QTest::newRow("an action follows too")
+        << ":newpal!p@h PRIVMSG me :\x01"
+           "ACTION waves\x01"
+        << QStringList{"#c", "newpal"} << "newpal"
+        << QStringList{"pal: pal is now newpal.", "newpal: *newpal waves"} << "Inbound Message";
 }
 
 void TestNetPeerPaths::privateChatFollowsTheAddress() {
@@ -184,8 +181,7 @@ void TestNetPeerPaths::privateChatFollowsTheAddress() {
     QCOMPARE(writes, written);
     QCOMPARE(chat->chattext->linecount(), written.size());
     QCOMPARE(f.h.events.names(), QStringList{event});
-    if (into == "newpal" && captions.size() == 2)
-        QVERIFY(!f.h.registry.findprivate("pal"));
+    if (into == "newpal" && captions.size() == 2) QVERIFY(!f.h.registry.findprivate("pal"));
 }
 
 // Two private chats, the second already with the new nick: the message goes
@@ -230,16 +226,25 @@ void TestNetPeerPaths::servicesPassIgnoreAll() {
 void TestNetPeerPaths::soundNamesStayInTheFolder_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("inFolder"); // the file played and sent; empty: none
-    QTest::newRow("plain name") << "ding.wav" << "ding.wav";
-    QTest::newRow("letter case and blanks") << " DING.WAV " << "ding.wav";
-    QTest::newRow("parent folder") << "../secret.wav" << "";
-    QTest::newRow("backslashes") << "..\\secret.wav" << "";
-    QTest::newRow("sub folder") << "x/../../secret.wav" << "";
-    QTest::newRow("absolute path") << "/etc/passwd" << "";
-    QTest::newRow("dot dot") << ".." << "";
-    QTest::newRow("dot") << "." << "";
+    QTest::newRow("plain name") << "ding.wav"
+                                << "ding.wav";
+    QTest::newRow("letter case and blanks") << " DING.WAV "
+                                            << "ding.wav";
+    QTest::newRow("parent folder") << "../secret.wav"
+                                   << "";
+    QTest::newRow("backslashes") << "..\\secret.wav"
+                                 << "";
+    QTest::newRow("sub folder") << "x/../../secret.wav"
+                                << "";
+    QTest::newRow("absolute path") << "/etc/passwd"
+                                   << "";
+    QTest::newRow("dot dot") << ".."
+                             << "";
+    QTest::newRow("dot") << "."
+                         << "";
     // Any ".." is refused, even where it names no folder.
-    QTest::newRow("dots in a name") << "..ding.wav" << "";
+    QTest::newRow("dots in a name") << "..ding.wav"
+                                    << "";
 }
 
 // Played from CTCP SOUND in a channel, a private chat, and served on request.
@@ -253,13 +258,12 @@ void TestNetPeerPaths::soundNamesStayInTheFolder() {
     f.h.recv(":bob!u@h PRIVMSG #c :!me " + name);
     f.h.recv(":bob!u@h PRIVMSG me :!me " + name);
     const QString expected = QDir(f.sounds.folder).filePath(inFolder);
-    const QStringList played =
-        inFolder.isEmpty() ? QStringList{} : QStringList{expected, expected};
+    const QStringList played = inFolder.isEmpty() ? QStringList{} : QStringList{expected, expected};
     QCOMPARE(f.sounds.played, played);
     // Only a file that exists is served.
     const bool exists = !inFolder.isEmpty() && QFileInfo(expected).isFile();
-    const QStringList served = exists ? QStringList{"bob " + expected, "bob " + expected}
-                                      : QStringList{};
+    const QStringList served =
+        exists ? QStringList{"bob " + expected, "bob " + expected} : QStringList{};
     QCOMPARE(f.dcc.files, served);
     // The line is shown as sent whatever the name.
     QCOMPARE(f.h.chats.linesIn("#c").first(), "*bob Plays " + name);
