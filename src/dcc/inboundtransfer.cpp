@@ -53,11 +53,21 @@ bool tfilein::openTarget() {
 void tfilein::onReadyRead() {
     if (state != TransferState::Moving || !m_socket) return;
     if (m_buffer.isEmpty()) m_buffer.resize(MaxBlock);
-    while (state == TransferState::Moving && m_socket->bytesAvailable() > 0) {
-        const qint64 want =
-            std::min<qint64>({m_socket->bytesAvailable(), MaxBlock, size - position});
-        const qint64 got = m_socket->read(m_buffer.data(), want);
-        if (got <= 0) break;
+    // A sender as fast as we are would keep this loop going forever; the
+    // rest waits for the next turn of the event loop.
+    constexpr int ReadsPerTurn = 2;
+    for (int reads = 0; reads < ReadsPerTurn && state == TransferState::Moving && m_socket;
+         ++reads) {
+        const qint64 got = m_socket->read(m_buffer.data(), std::min(MaxBlock, size - position));
+        if (got < 0) {
+            // An unbuffered socket tells of the peer's close only here.
+            if (!m_peerClosed) {
+                m_peerClosed = true;
+                onDisconnected();
+            }
+            return;
+        }
+        if (got == 0) break;
         if (m_file.write(m_buffer.constData(), got) != got) {
             setStatusCell(QStringLiteral("Error: Can't Create File  ") + path());
             emit failed();

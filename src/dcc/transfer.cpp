@@ -4,12 +4,28 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <unistd.h>
+
 namespace zephlin {
 
 namespace {
 // A fast sender fills this much of our memory at most; the rest waits in
 // the kernel's window.
 constexpr qint64 SocketReadBuffer = 2 * Transfer::MaxBlock;
+
+// Hands over the accepted descriptor, so the transfer picks the kind of
+// socket that wraps it.
+class DescriptorServer : public QTcpServer {
+public:
+    DescriptorServer(std::function<void(qintptr)> accepted, QObject* parent)
+        : QTcpServer(parent), m_accepted(std::move(accepted)) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_accepted(descriptor); }
+
+private:
+    std::function<void(qintptr)> m_accepted;
+};
 } // namespace
 
 Transfer::Transfer(TransferContext& context, TransferTable& table, QObject* parent)
@@ -26,11 +42,9 @@ void Transfer::refreshProgress() {
 }
 
 bool Transfer::listen(int listenPort, QAbstractSocket::SocketError& error) {
-    if (!m_server) {
-        m_server = new QTcpServer(this);
-        m_server->setMaxPendingConnections(1);
-        connect(m_server, &QTcpServer::newConnection, this, &Transfer::acceptOne);
-    }
+    if (!m_server)
+        m_server =
+            new DescriptorServer([this](qintptr descriptor) { acceptOne(descriptor); }, this);
     if (listenPort <= 0 || listenPort > 65535 ||
         !m_server->listen(QHostAddress::Any, quint16(listenPort))) {
         error = listenPort <= 0 ? QAbstractSocket::SocketResourceError : m_server->serverError();
@@ -46,8 +60,8 @@ bool Transfer::isListening() const {
 
 void Transfer::connectTo(const QString& host, quint16 toPort) {
     port = toPort;
-    auto* socket = new QTcpSocket(this);
-    connect(socket, &QTcpSocket::connected, this, [this, socket] { adopt(socket); });
+    QAbstractSocket* socket = newSocket();
+    connect(socket, &QAbstractSocket::connected, this, [this, socket] { adopt(socket); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this] {
         if (m_connected) return;
         setStatusCell(QStringLiteral("Error: Can't Open Socket"));
@@ -58,24 +72,33 @@ void Transfer::connectTo(const QString& host, quint16 toPort) {
     socket->connectToHost(host, toPort);
 }
 
-void Transfer::acceptOne() {
-    QTcpSocket* socket = m_server ? m_server->nextPendingConnection() : nullptr;
-    if (!socket || m_connected) {
-        delete socket;
+QAbstractSocket* Transfer::newSocket() {
+    if (readsUnbuffered()) return new QAbstractSocket(QAbstractSocket::TcpSocket, this);
+    return new QTcpSocket(this);
+}
+
+void Transfer::acceptOne(qintptr descriptor) {
+    if (m_connected || m_socket) {
+        ::close(int(descriptor));
         return;
     }
     // One connection per offer: nobody else gets in afterwards.
     m_server->close();
-    socket->setParent(this);
+    QAbstractSocket* socket = newSocket();
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor));
+        delete socket;
+        return;
+    }
     m_socket = socket;
     adopt(socket);
 }
 
-void Transfer::adopt(QTcpSocket* socket) {
+void Transfer::adopt(QAbstractSocket* socket) {
     m_connected = true;
     socket->setReadBufferSize(SocketReadBuffer);
-    connect(socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
-    connect(socket, &QTcpSocket::disconnected, this, [this] { onDisconnected(); });
+    connect(socket, &QAbstractSocket::readyRead, this, [this] { onReadyRead(); });
+    connect(socket, &QAbstractSocket::disconnected, this, [this] { onDisconnected(); });
     onConnected();
 }
 

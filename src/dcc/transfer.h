@@ -74,6 +74,11 @@ signals:
     void started();
 
 protected:
+    // Unbuffered: reads go from the kernel straight into the caller's
+    // buffer, and the peer's close shows as a read of -1, not a signal.
+    // Senders stay buffered: their pump runs on bytesWritten, which an
+    // unbuffered socket leaves out for what the kernel takes at once.
+    virtual bool readsUnbuffered() const { return false; }
     virtual void onConnected() = 0;
     virtual void onReadyRead() = 0;
     virtual void onDisconnected() = 0;
@@ -81,12 +86,13 @@ protected:
     qint64 now() const { return m_context.now(); }
     DccLink& link() { return m_context.link; }
 
-    QTcpSocket* m_socket = nullptr;
+    QAbstractSocket* m_socket = nullptr;
     QFile m_file;
 
 private:
-    void adopt(QTcpSocket* socket);
-    void acceptOne();
+    QAbstractSocket* newSocket();
+    void adopt(QAbstractSocket* socket);
+    void acceptOne(qintptr descriptor);
 
     TransferContext& m_context;
     TransferTable& m_table;
@@ -130,6 +136,7 @@ public:
     bool complete() const { return m_complete; }
 
 protected:
+    bool readsUnbuffered() const override { return true; }
     void onConnected() override;
     void onReadyRead() override;
     void onDisconnected() override;
@@ -140,6 +147,7 @@ private:
 
     QByteArray m_buffer;
     bool m_complete = false;
+    bool m_peerClosed = false;
 };
 
 } // namespace zephlin

@@ -4,12 +4,16 @@
 // an injected clock.
 #include "dcc/dccoffer.h"
 #include "dcc/filetransfers.h"
+#include "dcc/transfer.h"
 #include "settings/settings.h"
 #include "support/freeports.h"
 #include "support/recorders.h"
 #include "unit/dcctransferlink.h"
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <memory>
+#include <netinet/in.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +25,9 @@
 #include <QtEndian>
 #include <QTest>
 #include <QTimer>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace zephlin;
 
@@ -162,6 +169,53 @@ struct RawReceiver : QObject {
     }
 };
 
+// A sender on its own thread that writes as fast as the kernel takes the
+// bytes, as a peer on another machine does, and reads until we close.
+struct ThreadSender {
+    int listener = -1;
+    quint16 port = 0;
+    std::atomic<bool> stop = false;
+    std::thread thread;
+
+    explicit ThreadSender(qint64 size) {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener, 1) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port = ntohs(address.sin_port);
+        thread = std::thread([this, size] { serve(size); });
+    }
+    ~ThreadSender() {
+        stop = true;
+        ::shutdown(listener, SHUT_RDWR);
+        if (thread.joinable()) thread.join();
+        ::close(listener);
+    }
+    void serve(qint64 size) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0) return;
+        timeval wait{0, 200000};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        const QByteArray block(1 << 20, 'z');
+        for (qint64 sent = 0; sent < size && !stop;) {
+            const ssize_t n =
+                ::send(fd, block.constData(), size_t(std::min<qint64>(block.size(), size - sent)),
+                       MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += n;
+        }
+        char acks[4096];
+        for (int reads = 0; reads < 500 && !stop; ++reads)
+            if (::recv(fd, acks, sizeof acks, 0) == 0) break;
+        ::close(fd);
+    }
+};
+
 } // namespace
 
 class TestDccTransfers : public QObject {
@@ -177,6 +231,7 @@ private slots:
     void inboundIPv6Offer();
     void peerSendingMoreThanOffered();
     void peerClosingHalfWay();
+    void fastSenderLeavesTheEventLoopTurns();
     void peerSendingNothing();
     void offersNobodyTakes();
     void acknowledgementBeyondWhatWasSent();
@@ -430,6 +485,31 @@ void TestDccTransfers::peerClosingHalfWay() {
     QCOMPARE(bob.link.lastStatus(), "File Receive Terminated (" + path + ") by eve.");
     QCOMPARE(bob.link.eventNames().last(), QStringLiteral("Error Receiving File"));
     QCOMPARE(bob.transfers.inboundCount(), 0);
+}
+
+void TestDccTransfers::fastSenderLeavesTheEventLoopTurns() {
+    constexpr qint64 Size = qint64(32) << 20;
+    Side bob(QStringLiteral("bob"), freePortBlock());
+    ThreadSender peer(Size);
+    QVERIFY(peer.port != 0);
+    // The most written between two turns of the event loop.
+    const QString path = bob.received() + "fast.bin";
+    qint64 before = 0, mostInOneTurn = 0;
+    QTimer turn;
+    connect(&turn, &QTimer::timeout, [&] {
+        const qint64 now = QFileInfo(path).size();
+        mostInOneTurn = std::max(mostInOneTurn, now - before);
+        before = now;
+    });
+    turn.start(0);
+    bob.offerFrom("eve",
+                  QStringLiteral("DCC SEND fast.bin 2130706433 %1 %2").arg(peer.port).arg(Size));
+    QTRY_COMPARE_WITH_TIMEOUT(bob.state(TransferTable::Receiving), QStringLiteral("done"),
+                              TransferTimeoutMs);
+    QCOMPARE(QFileInfo(path).size(), Size);
+    // Two blocks of 1 MiB a turn, and at most one more turn's worth before
+    // the timer's: never the whole file in one go.
+    QVERIFY2(mostInOneTurn <= 4 * Transfer::MaxBlock, qPrintable(QString::number(mostInOneTurn)));
 }
 
 void TestDccTransfers::peerSendingNothing() {
