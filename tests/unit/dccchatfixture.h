@@ -78,6 +78,15 @@ QStringList shownLines(const Tpickeritem* chat) {
     return lines;
 }
 
+// Which chats the file server was started on and what they asked it.
+struct RecordingFileServer : FileServerHooks {
+    QStringList started, commands;
+    void fileServerStart(Tpickeritem& chat) override { started << chat.nick; }
+    void fileServerCommand(const QString& line, Tpickeritem& chat) override {
+        commands << chat.nick + u' ' + line;
+    }
+};
+
 struct ChatFixture {
     RecordingFrontEnd ui;
     RecordingLink link;

@@ -458,16 +458,6 @@ void TestDccChat::chatClosedByHandlerStopsReading() {
     QTRY_VERIFY(f.chats.listeningPorts().isEmpty());
 }
 
-namespace {
-struct RecordingFileServer : FileServerHooks {
-    QStringList started, commands;
-    void fileServerStart(Tpickeritem& chat) override { started << chat.nick; }
-    void fileServerCommand(const QString& line, Tpickeritem& chat) override {
-        commands << chat.nick + u' ' + line;
-    }
-};
-} // namespace
-
 void TestDccChat::fileServerHooks() {
     ChatFixture f;
     RecordingFileServer server;

@@ -21,14 +21,6 @@ QStringList lastChatOffer(const RecordingLink& link, const QString& nick) {
     return {};
 }
 
-struct RecordingFileServer : FileServerHooks {
-    QStringList started, commands;
-    void fileServerStart(Tpickeritem& chat) override { started << chat.nick; }
-    void fileServerCommand(const QString& line, Tpickeritem& chat) override {
-        commands << chat.nick + u' ' + line;
-    }
-};
-
 } // namespace
 
 class TestDccChatPassive : public QObject {
