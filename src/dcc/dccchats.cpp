@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <vector>
 
@@ -111,8 +110,6 @@ struct DccChats::Private {
 
     Tpickeritem* chatOf(const QObject* socket) const;
     bool isFileServerChat(const Tpickeritem& chat) const;
-    QString ourAddress() const;
-    void sendCtcp(const QString& nick, const QString& text);
     QString newToken() const;
     int choosePort(const QList<int>& tried) const;
     tdccchatinsocket* listen(const QString& nick, bool fileserver);
@@ -187,34 +184,22 @@ bool DccChats::Private::isFileServerChat(const Tpickeritem& chat) const {
     return isFileServerSocket(chat.dccserver ? chat.dccserver.data() : chat.dccout.data());
 }
 
-QString DccChats::Private::ourAddress() const {
-    const QString configured = settings.dcc.offeraddress.trimmed();
-    return configured.isEmpty() ? link.localAddress() : configured;
-}
-
-void DccChats::Private::sendCtcp(const QString& nick, const QString& text) {
-    link.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + CtcpMark + text +
-                  CtcpMark);
-}
-
 // Unique among our passive offers still waiting, so an answer finds one.
 QString DccChats::Private::newToken() const {
-    for (;;) {
-        const QString token = QString::number(QRandomGenerator::global()->bounded(1, 1 << 30));
-        const bool taken = std::any_of(
-            dccpendinglist.begin(), dccpendinglist.end(), [&](const PendingOffer& offer) {
-                auto out = qobject_cast<tdccchatoutsocket*>(offer.socket.data());
-                return out && out->token == token;
-            });
-        if (!taken) return token;
-    }
+    return newOfferToken([this](const QString& token) {
+        return std::any_of(dccpendinglist.begin(), dccpendinglist.end(),
+                           [&](const PendingOffer& offer) {
+                               auto out = qobject_cast<tdccchatoutsocket*>(offer.socket.data());
+                               return out && out->token == token;
+                           });
+    });
 }
 
 // --- offering --------------------------------------------------------------
 
 void DccChats::requestdccchat(const QString& nick, bool fileserver) {
     if (nick.isEmpty() || asciiEqualsIgnoreCase(nick, d->link.defaultNick())) return;
-    const QString address = d->ourAddress();
+    const QString address = d->link.offerAddress(d->settings.dcc.offeraddress);
     const QString n = offerAddressField(address);
     if (d->chats.findchat(2, nick)) return;
     if (fileserver && d->fileServerUsers() >= d->settings.fileServer.maxUsers) fileserver = false;
@@ -242,7 +227,7 @@ void DccChats::requestdccchat(const QString& nick, bool fileserver) {
     }
     d->link.sendLine(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :DCC Chat (") + address +
                      u')');
-    d->sendCtcp(nick, text);
+    d->link.sendCtcp(nick, text);
 }
 
 // Users of the file server: offers still waiting and chats still connected.
@@ -392,7 +377,8 @@ void DccChats::Private::answerPassiveOffer(const QString& nick, const QString& t
     }
     server->token = token;
     dccpendinglist.push_back({Listening, now(), server});
-    sendCtcp(nick, chatOfferText(offerAddressField(ourAddress()), server->port, token));
+    const QString address = offerAddressField(link.offerAddress(settings.dcc.offeraddress));
+    link.sendCtcp(nick, chatOfferText(address, server->port, token));
 }
 
 bool DccChats::Private::answerPassiveReply(const QString& nick, const DccChatOffer& offer) {

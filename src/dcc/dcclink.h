@@ -26,6 +26,16 @@ public:
     virtual void redispatch(const QString& line) = 0;
     // A DCC chat line as the chat shows it (actions, sounds).
     virtual QString formatDccChatLine(const QString& nick, const QString& line) = 0;
+
+    void sendCtcp(const QString& nick, const QString& text) {
+        sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + QChar(1) + text +
+                 QChar(1));
+    }
+    // What our offers carry: the address set for NAT, else the connection's.
+    QString offerAddress(const QString& configured) const {
+        const QString trimmed = configured.trimmed();
+        return trimmed.isEmpty() ? localAddress() : trimmed;
+    }
 };
 
 } // namespace zephlin

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 namespace zephlin {
@@ -144,6 +145,13 @@ QString sendOfferText(const QString& name, bool quote, const QString& addressFie
         QStringLiteral("DCC SEND %1 %2 %3 %4").arg(shown, addressField).arg(port).arg(size);
     if (!token.isEmpty()) text += u' ' + token;
     return text;
+}
+
+QString newOfferToken(const std::function<bool(const QString&)>& taken) {
+    for (;;) {
+        const QString token = QString::number(QRandomGenerator::global()->bounded(1, 1 << 30));
+        if (!taken(token)) return token;
+    }
 }
 
 QString chatOfferText(const QString& addressField, int port, const QString& token) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <QByteArray>
 #include <QSet>
@@ -51,6 +52,9 @@ std::optional<DccResumeMessage> parseResumeMessage(const QString& text);
 // a blank. An empty token leaves it out.
 QString sendOfferText(const QString& name, bool quote, const QString& addressField, int port,
                       qint64 size, const QString& token = {});
+
+// A token for a passive offer that none still waiting has.
+QString newOfferToken(const std::function<bool(const QString&)>& taken);
 
 // The CTCP text of a chat offer; an empty token leaves it out.
 QString chatOfferText(const QString& addressField, int port, const QString& token = {});

@@ -130,7 +130,7 @@ void FileTransfers::Private::requestResume(const AskedOffer& asked, const QStrin
     settings.dcc.filesavefolder = folder;
     QString text = QStringLiteral("DCC RESUME file.ext %1 %2").arg(asked.offer.port).arg(have);
     if (!asked.offer.token.isEmpty()) text += u' ' + asked.offer.token;
-    sendCtcp(asked.nick, text);
+    link.sendCtcp(asked.nick, text);
     resumerequests.push_back({asked.nick, asked.name, folder, asked.offer.size, asked.offer.host,
                               QString::number(asked.offer.port), have, now(), asked.offer.token});
 }
@@ -165,7 +165,7 @@ void FileTransfers::handleresumerequest(const QString& nick, const QString& text
                          .arg(request->port)
                          .arg(request->position);
     if (!request->token.isEmpty()) accept += u' ' + request->token;
-    d->sendCtcp(nick, accept);
+    d->link.sendCtcp(nick, accept);
 }
 
 void FileTransfers::handleresumeaccept(const QString& nick, const QString& text) {

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 namespace zephlin {
 
@@ -78,22 +77,11 @@ void FileTransfers::Private::finishOff(Transfer* transfer) {
     transfer->deleteLater();
 }
 
-QString FileTransfers::Private::ourAddress() const {
-    const QString configured = settings.dcc.offeraddress.trimmed();
-    return configured.isEmpty() ? link.localAddress() : configured;
-}
-
-void FileTransfers::Private::sendCtcp(const QString& nick, const QString& text) {
-    link.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :\x01") + text + QChar(1));
-}
-
 QString FileTransfers::Private::newToken() const {
-    for (;;) {
-        const QString token = QString::number(QRandomGenerator::global()->bounded(1, 1 << 30));
-        const bool taken = std::any_of(outboundtransfers.begin(), outboundtransfers.end(),
-                                       [&](const tfileout* t) { return t->token == token; });
-        if (!taken) return token;
-    }
+    return newOfferToken([this](const QString& token) {
+        return std::any_of(outboundtransfers.begin(), outboundtransfers.end(),
+                           [&](const tfileout* t) { return t->token == token; });
+    });
 }
 
 tfileout* FileTransfers::Private::findOutbound(const QString& nick, int port,
@@ -154,7 +142,7 @@ bool FileTransfers::sendfile(const QString& nick, const QString& fileName, const
     if (nick.trimmed().isEmpty() || sameNick(nick, d->link.defaultNick())) return false;
     for (const tfileout* transfer : d->outboundtransfers)
         if (sameNick(transfer->nick, nick) && sameNick(transfer->filename, fileName)) return false;
-    const QString address = d->ourAddress();
+    const QString address = d->link.offerAddress(d->settings.dcc.offeraddress);
     const QString number = offerAddressField(address);
     if (number.isEmpty()) return false;
     QString offered = fileName;
@@ -194,7 +182,8 @@ bool FileTransfers::sendfile(const QString& nick, const QString& fileName, const
     const QString shown = theme ? u'"' + offered + u'"' : offered;
     d->link.sendLine(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :DCC Send ") + shown +
                      QStringLiteral(" (") + address + u')');
-    d->sendCtcp(nick, sendOfferText(offered, theme, number, transfer->port, size, transfer->token));
+    d->link.sendCtcp(nick,
+                     sendOfferText(offered, theme, number, transfer->port, size, transfer->token));
     d->link.setStatus(QStringLiteral("Sending ") + fileName + QStringLiteral(" to ") + nick);
     return true;
 }
@@ -239,8 +228,10 @@ void FileTransfers::Private::startReceive(const QString& nick, const QString& fi
     link.setStatus(nick + QStringLiteral(" is Sending you ") + fileName + u'.');
     // Last: a connection that fails at once frees the transfer.
     if (passive)
-        sendCtcp(nick, sendOfferText(fileName, false, offerAddressField(ourAddress()),
-                                     transfer->port, size, token));
+        link.sendCtcp(nick,
+                      sendOfferText(fileName, false,
+                                    offerAddressField(link.offerAddress(settings.dcc.offeraddress)),
+                                    transfer->port, size, token));
     else
         transfer->connectTo(host, quint16(portNumber));
 }

@@ -69,8 +69,6 @@ struct FileTransfers::Private {
     void watch(Transfer* transfer);
     void finishOff(Transfer* transfer);
     // The address put in our offers, as shown and as sent.
-    QString ourAddress() const;
-    void sendCtcp(const QString& nick, const QString& text);
     QString newToken() const;
     void startReceive(const QString& nick, const QString& fileName, const QString& folder,
                       qint64 size, const QString& host, const QString& port, qint64 resumefrom,
